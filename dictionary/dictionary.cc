@@ -1,0 +1,80 @@
+#include "dictionary/dictionary.h"
+
+#include <memory>
+#include <new>
+#include <stdexcept>
+
+#include "dictionary/text_file.h"
+
+namespace {
+
+constexpr std::size_t kReadBlock = 1 << 16;
+
+// A regular file tells its size, so the text can be allocated once instead of
+// doubling its way up (which would need three times the file's size at the
+// moment of the last copy). The size is only a hint: the file may change
+// while it is read, and text mode may shrink it.
+void reserve_for(std::FILE* file, std::string& text) {
+  if (std::fseek(file, 0, SEEK_END) != 0) return;
+  long size = std::ftell(file);
+  std::rewind(file);
+  if (size <= 0) return;
+  try {
+    text.reserve(static_cast<std::size_t>(size) + 1);
+  } catch (const std::bad_alloc&) {
+    // Grow as we go; if memory really is short the append below finds out.
+  } catch (const std::length_error&) {
+  }
+}
+
+}  // namespace
+
+dictionary_load load_dictionary() { return load_dictionary_file("Dictionary.txt"); }
+
+// The text is the file's bytes as they are, plus a '\n' after a last line that
+// has none: that is exactly "every line followed by one newline", so the file
+// is copied in blocks rather than split into lines and joined again.
+dictionary_load load_dictionary_file(const char* path) {
+  dictionary_load result;
+  std::FILE* file = open_text_file(path);
+  if (file == nullptr) return result;
+  result.opened = true;
+
+  std::string& text = result.dictionary_text;
+  reserve_for(file, text);
+  std::unique_ptr<char[]> block(new (std::nothrow) char[kReadBlock]);
+  bool out_of_memory = block == nullptr;
+  bool read_failed = false;
+
+  try {
+    while (!out_of_memory) {
+      std::size_t got = std::fread(block.get(), 1, kReadBlock, file);
+      text.append(block.get(), got);
+      if (got < kReadBlock) {
+        read_failed = std::ferror(file) != 0;
+        break;
+      }
+    }
+    // A last line without a newline is still a line. After a read error this
+    // also keeps the part of a line read before it.
+    if (!text.empty() && text.back() != '\n') text.push_back('\n');
+  } catch (const std::bad_alloc&) {
+    out_of_memory = true;
+  } catch (const std::length_error&) {
+    out_of_memory = true;
+  }
+
+  if (out_of_memory) {
+    // The line that was being read when memory ran out is dropped whole; the
+    // lines before it stay.
+    std::size_t last_newline = text.rfind('\n');
+    text.resize(last_newline == std::string::npos ? 0 : last_newline + 1);
+  }
+  std::fclose(file);
+  result.complete = !out_of_memory && !read_failed;
+  return result;
+}
+
+bool dictionary_contains(std::string_view dictionary_text, std::string_view token) {
+  return dictionary_text.find(token) != std::string_view::npos;
+}

@@ -1,0 +1,22 @@
+// The word list: "Dictionary.txt" read into one text, and the substring
+// lookup over it that decides which words of a document are known.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+struct dictionary_load {
+  bool opened = false;    // the file could be opened for reading
+  bool complete = false;  // and it was read to its end: no read error, no memory shortage
+  std::string dictionary_text;  // every line read, each followed by one '\n'
+};
+
+// Reads "Dictionary.txt" from the current working directory.
+dictionary_load load_dictionary();
+
+// Reads the word list at `path`; load_dictionary() is this with "Dictionary.txt".
+dictionary_load load_dictionary_file(const char* path);
+
+// True when `token` occurs as a contiguous run of bytes in `dictionary_text`;
+// the empty token occurs in every text.
+bool dictionary_contains(std::string_view dictionary_text, std::string_view token);

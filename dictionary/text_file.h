@@ -1,0 +1,9 @@
+// Opening the program's input files. Both inputs (the word list and the
+// document) are opened the same way, so the rule lives in one place.
+#pragma once
+
+#include <cstdio>
+
+// Opens `path` for reading as text, taking no lock; nullptr when it cannot be
+// opened or names a directory.
+std::FILE* open_text_file(const char* path);

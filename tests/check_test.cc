@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <limits>
+#include <random>
+#include <string>
+
+#include "checking/checking.h"
+#include "tests/temp_dir.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+struct check_case {
+  const char* name;
+  std::string dictionary_text;
+  std::string document;
+  std::int64_t issues;
+};
+
+// Test names say which case failed; the bytes of a case are no help there.
+void PrintTo(const check_case& c, std::ostream* os) { *os << c.name; }
+
+const std::string kWords = "hello\nworld\nice cream\ncatalogue\n";
+
+const check_case kCheckCases[] = {
+    {"empty_document", kWords, "", 0},
+    {"only_whitespace", kWords, " \t\n\v\f\r  \n", 0},
+    {"all_found", kWords, "Hello, world!\n", 0},
+    {"one_missing", kWords, "Hello, wrold!\n", 1},
+    {"missing_three_times", kWords, "zzz zzz\nzzz\n", 3},
+    // The six whitespace bytes each separate tokens, alone or in runs.
+    {"space", kWords, "hello xx", 1},
+    {"tab", kWords, "hello\txx", 1},
+    {"newline", kWords, "hello\nxx", 1},
+    {"vertical_tab", kWords, "hello\vxx", 1},
+    {"form_feed", kWords, "hello\fxx", 1},
+    {"carriage_return", kWords, "hello\rxx", 1},
+    {"runs_of_whitespace", kWords, "  hello \t\r\n\n  world   ", 0},
+    {"crlf_document", kWords, "hello\r\nworld\r\nxx\r\n", 1},
+    // Other bytes are token bytes, however they look.
+    {"nul_joins", kWords, "hello\0world"s, 1},
+    {"nbsp_is_not_space", kWords, "hello\xC2\xA0world", 1},
+    {"byte_0x1a_is_a_byte", kWords, "hello\x1Aworld", 1},
+    {"byte_order_mark", kWords, "\xEF\xBB\xBFhello world", 1},
+    {"byte_order_mark_alone", kWords, "\xEF\xBB\xBF hello", 1},
+    {"last_token_without_newline", kWords, "hello wrold", 1},
+    // Normalisation before lookup.
+    {"punctuation_only_tokens", kWords, "-- ... \" ' ( ) --- !?", 0},
+    {"capitals", kWords, "HELLO WoRlD", 0},
+    {"colon_kept", kWords, "hello: world;", 2},
+    {"hyphen_joins_parts", kWords, "ice-cream", 1},
+    {"substring_found", kWords, "cat log talog ream", 0},
+    {"typographic_dash_stays", kWords, "\xE2\x80\x94", 1},
+    {"digits", "3.14\n314\n", "3.14 3,14 31.4", 0},
+    // An empty word list knows nothing but the empty token.
+    {"empty_dictionary", "", "a -- b ...", 2},
+    // A token longer than the whole list is counted once.
+    {"longer_than_dictionary", "ab\n", "abcd", 1},
+    {"one_longer_than_dictionary", "ab\n", "abcx", 1},
+    {"as_long_as_dictionary", "ab\n", "ab\n", 0},
+    {"long_but_shrinks", "ab\n", "a-----------------------------b", 0},
+    {"long_tokens_then_short", "ab\n", "xxxxxxxxxxxxxxxxxxxxxxxx ab xxxxxxxxxxxxxxxxxxxxxxxx ab", 2},
+};
+
+class check_test : public testing::TestWithParam<check_case> {
+ protected:
+  void SetUp() override { dir_ = make_temp_dir(); }
+  void TearDown() override { remove_temp_dir(dir_); }
+  temp_dir dir_;
+};
+
+TEST_P(check_test, counts_missing_tokens) {
+  const check_case& c = GetParam();
+  std::string path = dir_.path + "/document.txt";
+  write_file(path, c.document);
+  document_check check = check_document(path.c_str(), c.dictionary_text);
+  EXPECT_TRUE(check.opened);
+  EXPECT_TRUE(check.complete);
+  EXPECT_EQ(check.issue_count, c.issues);
+}
+
+// The same documents cut into pieces at every place: a token split across
+// pieces must count exactly as a whole one.
+TEST_P(check_test, same_count_in_any_pieces) {
+  const check_case& c = GetParam();
+  for (std::size_t cut = 0; cut <= c.document.size(); ++cut) {
+    for (std::size_t second = cut; second <= c.document.size(); ++second) {
+      token_scan scan;
+      scan_piece(scan, c.dictionary_text, c.document.data(), cut);
+      scan_piece(scan, c.dictionary_text, c.document.data() + cut, second - cut);
+      scan_piece(scan, c.dictionary_text, c.document.data() + second, c.document.size() - second);
+      finish_scan(scan, c.dictionary_text);
+      ASSERT_EQ(scan.issue_count, c.issues) << "cut at " << cut << " and " << second;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(documents, check_test, testing::ValuesIn(kCheckCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(check_failures, missing_file_is_not_opened) {
+  temp_dir dir = make_temp_dir();
+  document_check check = check_document((dir.path + "/absent.txt").c_str(), "a\n");
+  EXPECT_FALSE(check.opened);
+  EXPECT_EQ(check.issue_count, 0);
+  remove_temp_dir(dir);
+}
+
+TEST(check_failures, directory_is_not_opened) {
+  temp_dir dir = make_temp_dir();
+  document_check check = check_document(dir.path.c_str(), "a\n");
+  EXPECT_FALSE(check.opened);
+  EXPECT_EQ(check.issue_count, 0);
+  remove_temp_dir(dir);
+}
+
+TEST(check_failures, read_error_is_reported) {
+  if (!std::filesystem::exists("/proc/self/mem")) GTEST_SKIP() << "no /proc/self/mem here";
+  document_check check = check_document("/proc/self/mem", "a\n");
+  EXPECT_TRUE(check.opened);
+  EXPECT_FALSE(check.complete);
+  EXPECT_EQ(check.issue_count, 0);
+}
+
+// Long tokens are longer than one read block, on both sides of the limit.
+TEST(check_long_tokens, across_read_blocks) {
+  temp_dir dir = make_temp_dir();
+  std::string path = dir.path + "/document.txt";
+  std::string long_entry(3 << 18, 'q');
+  std::string dictionary = long_entry + "\n";
+  write_file(path, "x " + long_entry + " " + long_entry + "q " + std::string(5 << 18, '-') + " q");
+  document_check check = check_document(path.c_str(), dictionary);
+  EXPECT_TRUE(check.complete);
+  EXPECT_EQ(check.issue_count, 2);  // "x" and the entry plus one more q
+  remove_temp_dir(dir);
+}
+
+// The count goes on past the largest 32-bit value instead of wrapping.
+TEST(check_count, does_not_wrap_past_32_bits) {
+  token_scan scan;
+  scan.issue_count = std::numeric_limits<std::int32_t>::max();
+  std::string document = "x y";
+  scan_piece(scan, "a\n", document.data(), document.size());
+  finish_scan(scan, "a\n");
+  EXPECT_EQ(scan.issue_count, std::int64_t{std::numeric_limits<std::int32_t>::max()} + 2);
+}
+
+// Random documents over a tiny alphabet, scanned in random pieces, against a
+// count made the plain way.
+TEST(check_random, pieces_match_plain_count) {
+  std::mt19937 random(12345);
+  const std::string alphabet = "ab A-. \n\t";
+  const std::string dictionary = "ab\nba\naab\n";
+  for (int round = 0; round < 2000; ++round) {
+    std::string document;
+    std::size_t length = random() % 40;
+    for (std::size_t i = 0; i < length; ++i) document += alphabet[random() % alphabet.size()];
+
+    std::int64_t expected = 0;
+    std::string token;
+    auto settle = [&] {
+      if (token.empty()) return;
+      std::string looked_up;
+      for (char c : token)
+        if (c != '-' && c != '.') looked_up += c == 'A' ? 'a' : c;
+      if (dictionary.find(looked_up) == std::string::npos) ++expected;
+      token.clear();
+    };
+    for (char c : document) {
+      if (c == ' ' || c == '\n' || c == '\t')
+        settle();
+      else
+        token += c;
+    }
+    settle();
+
+    token_scan scan;
+    std::size_t at = 0;
+    while (at < document.size()) {
+      std::size_t piece = std::min<std::size_t>(random() % 6, document.size() - at);
+      scan_piece(scan, dictionary, document.data() + at, piece);
+      at += piece;
+    }
+    finish_scan(scan, dictionary);
+    ASSERT_EQ(scan.issue_count, expected) << "document [" << document << "]";
+  }
+}
+
+}  // namespace

@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "dictionary/dictionary.h"
+#include "tests/temp_dir.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+struct contains_case {
+  const char* name;
+  std::string text;
+  std::string token;
+  bool found;
+};
+
+// Test names say which case failed; the bytes of a case are no help there.
+void PrintTo(const contains_case& c, std::ostream* os) { *os << c.name; }
+
+const contains_case kContainsCases[] = {
+    // Any contiguous part of an entry is found.
+    {"whole_entry", "catalogue\n", "catalogue", true},
+    {"prefix", "catalogue\n", "cat", true},
+    {"middle", "catalogue\n", "log", true},
+    {"suffix_piece", "catalogue\n", "talog", true},
+    {"single_letter", "catalogue\n", "a", true},
+    {"not_a_part", "catalogue\n", "dog", false},
+    {"longer_than_entry", "catalogue\n", "catalogues", false},
+    // Case-sensitive: capitals in the list are matched only by their other parts.
+    {"capital_entry_lowered_token", "Paris\n", "paris", false},
+    {"capital_entry_tail", "Paris\n", "aris", true},
+    // Punctuation stays in the list; the token arrives without it.
+    {"apostrophe_entry", "don't\n", "dont", false},
+    {"apostrophe_entry_part", "don't\n", "don", true},
+    {"entry_without_apostrophe", "dont\n", "dont", true},
+    {"hyphen_entry", "e-mail\n", "email", false},
+    {"hyphen_entry_tail", "e-mail\n", "mail", true},
+    {"hyphen_entry_head", "e-mail\n", "e", true},
+    // A line with a space is one piece of text.
+    {"phrase_first_word", "ice cream\n", "ice", true},
+    {"phrase_second_word", "ice cream\n", "cream", true},
+    {"phrase_piece", "ice cream\n", "ce", true},
+    {"phrase_letter", "ice cream\n", "e", true},
+    // No match across lines, since every line ends with a newline.
+    {"across_lines", "cat\ndog\n", "catdog", false},
+    {"second_line", "cat\ndog\n", "dog", true},
+    // Empty token and empty text.
+    {"empty_token", "catalogue\n", "", true},
+    {"empty_token_empty_text", "", "", true},
+    {"empty_text", "", "a", false},
+    // The very end of the text, and a partial match running off it.
+    {"last_bytes", "abc\nxyz\n", "xyz\n", true},
+    {"runs_off_end", "abc\nxyz\n", "xyz\nq", false},
+    {"last_byte", "abc\nxyz", "z", true},
+    {"bytes_not_chars", "caf\xC3\xA9\n", "\xC3\xA9", true},
+    {"nul_bytes", "a\0b\n"s, "\0b"s, true},
+    {"first_byte_repeats", "aaab\n", "aab", true},
+};
+
+class contains_test : public testing::TestWithParam<contains_case> {};
+
+TEST_P(contains_test, finds_substrings) {
+  const contains_case& c = GetParam();
+  EXPECT_EQ(dictionary_contains(c.text, c.token), c.found);
+}
+
+INSTANTIATE_TEST_SUITE_P(examples, contains_test, testing::ValuesIn(kContainsCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct load_case {
+  const char* name;
+  std::string file;
+  std::string text;
+};
+
+// Test names say which case failed; the bytes of a case are no help there.
+void PrintTo(const load_case& c, std::ostream* os) { *os << c.name; }
+
+const load_case kLoadCases[] = {
+    {"empty_file", "", ""},
+    {"one_line_with_newline", "word\n", "word\n"},
+    {"last_line_without_newline", "one\ntwo", "one\ntwo\n"},
+    {"ends_with_newline_adds_nothing", "one\ntwo\n", "one\ntwo\n"},
+    {"blank_lines_stay", "one\n\n\ntwo\n", "one\n\n\ntwo\n"},
+    {"only_a_newline", "\n", "\n"},
+    // POSIX text mode converts nothing: the carriage return stays in the line.
+    {"crlf_lines", "one\r\ntwo\r\n", "one\r\ntwo\r\n"},
+    {"byte_order_mark_kept", "\xEF\xBB\xBFword\n", "\xEF\xBB\xBFword\n"},
+    {"verbatim_lines", "Ice Cream, don't!\n\t x \n", "Ice Cream, don't!\n\t x \n"},
+    {"nul_and_high_bytes", "a\0\xFF\n\x1A" "b"s, "a\0\xFF\n\x1A" "b\n"s},
+};
+
+class load_test : public testing::TestWithParam<load_case> {
+ protected:
+  void SetUp() override { dir_ = make_temp_dir(); }
+  void TearDown() override { remove_temp_dir(dir_); }
+  temp_dir dir_;
+};
+
+TEST_P(load_test, keeps_lines_verbatim) {
+  std::string path = dir_.path + "/Dictionary.txt";
+  write_file(path, GetParam().file);
+  dictionary_load load = load_dictionary_file(path.c_str());
+  EXPECT_TRUE(load.opened);
+  EXPECT_TRUE(load.complete);
+  EXPECT_EQ(load.dictionary_text, GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(files, load_test, testing::ValuesIn(kLoadCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(load_failures, missing_file_is_not_opened) {
+  temp_dir dir = make_temp_dir();
+  dictionary_load load = load_dictionary_file((dir.path + "/Dictionary.txt").c_str());
+  EXPECT_FALSE(load.opened);
+  EXPECT_FALSE(load.complete);
+  EXPECT_EQ(load.dictionary_text, "");
+  remove_temp_dir(dir);
+}
+
+TEST(load_failures, directory_is_not_opened) {
+  temp_dir dir = make_temp_dir();
+  dictionary_load load = load_dictionary_file(dir.path.c_str());
+  EXPECT_FALSE(load.opened);
+  EXPECT_EQ(load.dictionary_text, "");
+  remove_temp_dir(dir);
+}
+
+// /proc/self/mem opens, then fails its first read: a read error, not an empty list.
+TEST(load_failures, read_error_is_reported) {
+  if (!std::filesystem::exists("/proc/self/mem")) GTEST_SKIP() << "no /proc/self/mem here";
+  dictionary_load load = load_dictionary_file("/proc/self/mem");
+  EXPECT_TRUE(load.opened);
+  EXPECT_FALSE(load.complete);
+  EXPECT_EQ(load.dictionary_text, "");
+}
+
+TEST(load_dictionary_name, reads_dictionary_txt_in_working_directory) {
+  temp_dir dir = make_temp_dir();
+  write_file(dir.path + "/Dictionary.txt", "here");
+  std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path);
+  dictionary_load load = load_dictionary();
+  std::filesystem::current_path(before);
+  EXPECT_TRUE(load.complete);
+  EXPECT_EQ(load.dictionary_text, "here\n");
+  remove_temp_dir(dir);
+}
+
+}  // namespace

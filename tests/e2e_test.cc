@@ -1,0 +1,399 @@
+// End-to-end cases: the built program, run in a fresh working directory with
+// real files, its standard input a file so that the bytes its pauses took can
+// be counted afterwards. Each case states the exact standard output.
+//
+// Usage: spellcheck_e2e PROGRAM [gtest flags]
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
+#include <utmp.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/temp_dir.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+std::string program_path;
+
+// What the working directory holds before the run.
+struct fixture {
+  enum kind { file, directory, symlink, sparse_file, fifo };
+  kind what;
+  std::string name;
+  std::string content;      // file bytes, or a symlink's target
+  std::uint64_t size = 0;   // sparse_file: its length in NUL bytes
+};
+
+fixture file(std::string name, std::string content) {
+  return {fixture::file, std::move(name), std::move(content)};
+}
+fixture directory(std::string name) { return {fixture::directory, std::move(name), ""}; }
+fixture symlink_to(std::string name, std::string target) {
+  return {fixture::symlink, std::move(name), std::move(target)};
+}
+fixture sparse(std::string name, std::uint64_t size) {
+  return {fixture::sparse_file, std::move(name), "", size};
+}
+
+enum class input { file, dev_null, closed };
+enum class output { file, closed_pipe };
+
+struct e2e_case {
+  const char* name;
+  std::vector<fixture> files;
+  std::vector<std::string> arguments;  // after the program's name
+  std::string expected_stdout;
+  int pauses;                          // bytes of standard input the run takes
+  input stdin_kind = input::file;
+  output stdout_kind = output::file;
+  rlim_t address_space_limit = 0;      // RLIMIT_AS for the run; 0 leaves it alone
+};
+
+// Test names say which case failed; the bytes of a case are no help there.
+void PrintTo(const e2e_case& c, std::ostream* os) { *os << c.name; }
+
+// The standard input every run gets: more bytes than any run has pauses.
+const std::string kAnswers = "abcdefgh";
+
+const std::string kStart = "File Loaded!\nLoading Dictionary...\n";
+const std::string kChecking = "Dictionary Loaded!\nSpell Checking...\n";
+const std::string kDictionaryError = "ERROR: Dictionary could not be loaded!\n\n";
+const std::string kOpenError = "ERROR: Unable to open file!\n\n";
+const std::string kReadError = "ERROR: Unable to read file!\n\n";
+std::string report(const std::string& count) {
+  return "Spell Check Complete!\n\n" + count + " Issues Found!\n\n";
+}
+std::string transcript(const std::string& count) { return kStart + kChecking + report(count); }
+
+const fixture kDictionary = file("Dictionary.txt", "hello\nworld\nice cream\n");
+const fixture kLetter = file("letter.txt", "Hello, world!\nIce-cream, wrold? Helo... (world)\n");
+
+const e2e_case kCases[] = {
+    // The transcripts of a run.
+    {"no_argument", {kDictionary}, {}, "ERROR: No file!\n\n", 1},
+    {"no_argument_touches_no_dictionary", {directory("Dictionary.txt")}, {},
+     "ERROR: No file!\n\n", 1},
+    {"both_files_open", {kDictionary, kLetter}, {"letter.txt"}, transcript("3"), 1},
+    {"all_words_found", {kDictionary, file("doc.txt", "Hello, world!\n")}, {"doc.txt"},
+     transcript("0"), 1},
+    {"count_of_one", {kDictionary, file("doc.txt", "hello wrold")}, {"doc.txt"},
+     transcript("1"), 1},
+    {"extra_arguments_ignored", {kDictionary, kLetter}, {"letter.txt", "missing.txt", "--help"},
+     transcript("3"), 1},
+    {"missing_dictionary", {kLetter}, {"letter.txt"},
+     kStart + kDictionaryError + kChecking + report("6"), 2},
+    {"missing_document", {kDictionary}, {"absent.txt"},
+     kStart + kChecking + kOpenError + report("0"), 2},
+    {"both_missing", {}, {"absent.txt"},
+     kStart + kDictionaryError + kChecking + kOpenError + report("0"), 3},
+    {"document_path_in_subdirectory",
+     {kDictionary, directory("sub"), file("sub/doc.txt", "ice\ncreamy\n")}, {"sub/doc.txt"},
+     transcript("1"), 1},
+    {"empty_dictionary", {file("Dictionary.txt", ""), kLetter}, {"letter.txt"},
+     transcript("6"), 1},
+    {"empty_document", {kDictionary, file("doc.txt", "")}, {"doc.txt"}, transcript("0"), 1},
+    // Directories are not files.
+    {"document_is_directory", {kDictionary, directory("folder")}, {"folder"},
+     kStart + kChecking + kOpenError + report("0"), 2},
+    {"dictionary_is_directory", {directory("Dictionary.txt"), kLetter}, {"letter.txt"},
+     kStart + kDictionaryError + kChecking + report("6"), 2},
+    // A read error is reported, and what was read before it still counts.
+    {"dictionary_read_error", {symlink_to("Dictionary.txt", "/proc/self/mem"), kLetter},
+     {"letter.txt"}, kStart + kDictionaryError + kChecking + report("6"), 2},
+    {"document_read_error", {kDictionary}, {"/proc/self/mem"},
+     kStart + kChecking + kReadError + report("0"), 2},
+    {"both_read_errors", {symlink_to("Dictionary.txt", "/proc/self/mem")}, {"/proc/self/mem"},
+     kStart + kDictionaryError + kChecking + kReadError + report("0"), 3},
+    // A 2 GiB token (a sparse file of NUL bytes) under a 64 MiB address-space
+    // limit: the token is counted once it outgrows the word list, never stored.
+    {"token_larger_than_memory", {kDictionary, sparse("huge.bin", std::uint64_t{2} << 30)},
+     {"huge.bin"}, transcript("1"), 1, input::file, output::file, rlim_t{64} << 20},
+    // Pauses that nobody can answer do not wait.
+    {"stdin_dev_null", {kDictionary, kLetter}, {"letter.txt"}, transcript("3"), 0,
+     input::dev_null},
+    {"stdin_closed", {}, {"absent.txt"},
+     kStart + kDictionaryError + kChecking + kOpenError + report("0"), 0, input::closed},
+    // A reader that went away does not change the exit status.
+    {"stdout_closed_pipe", {kDictionary, kLetter}, {"letter.txt"}, "", 1, input::file,
+     output::closed_pipe},
+};
+
+void make_fixture(const std::string& dir, const fixture& f) {
+  std::string path = dir + "/" + f.name;
+  switch (f.what) {
+    case fixture::file:
+      write_file(path, f.content);
+      break;
+    case fixture::directory:
+      std::filesystem::create_directory(path);
+      break;
+    case fixture::symlink:
+      std::filesystem::create_symlink(f.content, path);
+      break;
+    case fixture::sparse_file: {
+      int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      ASSERT_GE(fd, 0);
+      ASSERT_EQ(ftruncate(fd, static_cast<off_t>(f.size)), 0);
+      close(fd);
+      break;
+    }
+    case fixture::fifo:
+      ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+      break;
+  }
+}
+
+std::string read_all(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+struct run_result {
+  int wait_status = 0;
+  bool timed_out = false;
+  std::string out;
+  std::string err;
+  off_t stdin_taken = 0;
+};
+
+run_result run_program(const std::string& dir, const e2e_case& c) {
+  run_result result;
+  std::string in_path = dir + "/.stdin", out_path = dir + "/.stdout", err_path = dir + "/.stderr";
+  write_file(in_path, kAnswers);
+  int in_fd = open(in_path.c_str(), O_RDONLY);
+  int out_fd = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  int err_fd = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  int pipe_fds[2] = {-1, -1};
+  if (c.stdout_kind == output::closed_pipe) {
+    if (pipe(pipe_fds) != 0) return result;
+  }
+
+  std::vector<std::string> args = {program_path};
+  args.insert(args.end(), c.arguments.begin(), c.arguments.end());
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    switch (c.stdin_kind) {
+      case input::file: dup2(in_fd, STDIN_FILENO); break;
+      case input::dev_null: {
+        int null_fd = open("/dev/null", O_RDONLY);
+        dup2(null_fd, STDIN_FILENO);
+        break;
+      }
+      case input::closed: close(STDIN_FILENO); break;
+    }
+    if (c.stdout_kind == output::closed_pipe) {
+      dup2(pipe_fds[1], STDOUT_FILENO);
+      close(pipe_fds[0]);
+    } else {
+      dup2(out_fd, STDOUT_FILENO);
+    }
+    dup2(err_fd, STDERR_FILENO);
+    if (c.address_space_limit != 0) {
+      struct rlimit limit = {c.address_space_limit, c.address_space_limit};
+      setrlimit(RLIMIT_AS, &limit);
+    }
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  if (c.stdout_kind == output::closed_pipe) {
+    close(pipe_fds[0]);
+    close(pipe_fds[1]);
+  }
+
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  for (;;) {
+    pid_t done = waitpid(pid, &result.wait_status, WNOHANG);
+    if (done == pid) break;
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &result.wait_status, 0);
+      result.timed_out = true;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  result.stdin_taken = lseek(in_fd, 0, SEEK_CUR);
+  close(in_fd);
+  close(out_fd);
+  close(err_fd);
+  result.out = read_all(out_path);
+  result.err = read_all(err_path);
+  return result;
+}
+
+class e2e_test : public testing::TestWithParam<e2e_case> {
+ protected:
+  void SetUp() override { dir_ = make_temp_dir(); }
+  void TearDown() override { remove_temp_dir(dir_); }
+  temp_dir dir_;
+};
+
+TEST_P(e2e_test, transcript) {
+  const e2e_case& c = GetParam();
+  for (const fixture& f : c.files) make_fixture(dir_.path, f);
+  run_result r = run_program(dir_.path, c);
+  ASSERT_FALSE(r.timed_out) << "the run did not end";
+  ASSERT_TRUE(WIFEXITED(r.wait_status)) << "ended by signal " << WTERMSIG(r.wait_status);
+  EXPECT_EQ(WEXITSTATUS(r.wait_status), 0);
+  EXPECT_EQ(r.out, c.expected_stdout);
+  EXPECT_EQ(r.err, "");
+  if (c.stdin_kind == input::file) {
+    EXPECT_EQ(r.stdin_taken, c.pauses) << "bytes of standard input taken by the pauses";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, e2e_test, testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The pause on a terminal, through a pseudo-terminal whose far end the test
+// keeps open, so that its settings can be read before, during and after.
+enum class answer { key, ctrl_c, sigterm };
+
+struct terminal_case {
+  const char* name;
+  answer how;
+};
+
+void PrintTo(const terminal_case& c, std::ostream* os) { *os << c.name; }
+
+const terminal_case kTerminalCases[] = {
+    {"one_key_ends_pause", answer::key},
+    {"ctrl_c_ends_run", answer::ctrl_c},
+    {"sigterm_ends_run", answer::sigterm},
+};
+
+// Reads what the terminal shows until `wanted` appears or `seconds` pass.
+bool read_until(int master, std::string& shown, const std::string& wanted, int seconds) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (shown.find(wanted) == std::string::npos) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    struct pollfd p = {master, POLLIN, 0};
+    if (poll(&p, 1, 50) <= 0) continue;
+    char buffer[256];
+    ssize_t got = read(master, buffer, sizeof buffer);
+    if (got <= 0) return false;
+    shown.append(buffer, static_cast<std::size_t>(got));
+  }
+  return true;
+}
+
+bool same_settings(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+class terminal_test : public testing::TestWithParam<terminal_case> {
+ protected:
+  void SetUp() override { dir_ = make_temp_dir(); }
+  void TearDown() override { remove_temp_dir(dir_); }
+  temp_dir dir_;
+};
+
+TEST_P(terminal_test, pause_restores_terminal) {
+  make_fixture(dir_.path, kDictionary);
+  make_fixture(dir_.path, kLetter);
+  int master = -1, slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  termios before{};
+  ASSERT_EQ(tcgetattr(slave, &before), 0);
+
+  std::string program = program_path, argument = "letter.txt";
+  char* argv[] = {program.data(), argument.data(), nullptr};
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(master);
+    if (chdir(dir_.path.c_str()) != 0 || login_tty(slave) != 0) _exit(126);
+    execv(argv[0], argv);
+    _exit(127);
+  }
+
+  const std::string prompt = "Press any key to continue . . .";
+  std::string shown;
+  bool prompted = read_until(master, shown, prompt, 20);
+  termios during{};
+  tcgetattr(slave, &during);
+  switch (GetParam().how) {
+    case answer::key: EXPECT_EQ(write(master, "x", 1), 1); break;
+    case answer::ctrl_c: EXPECT_EQ(write(master, "\x03", 1), 1); break;
+    case answer::sigterm: kill(pid, SIGTERM); break;
+  }
+  if (GetParam().how == answer::key) read_until(master, shown, prompt + "\r\n", 20);
+
+  int status = 0;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (waitpid(pid, &status, WNOHANG) != pid) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      FAIL() << "the pause did not end; the terminal showed: " << shown;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  termios after{};
+  ASSERT_EQ(tcgetattr(slave, &after), 0);
+  close(master);
+  close(slave);
+
+  ASSERT_TRUE(prompted) << "no prompt; the terminal showed: " << shown;
+  EXPECT_EQ(during.c_lflag & (ICANON | ECHO), 0u) << "the key is read raw and unechoed";
+  EXPECT_TRUE(same_settings(before, after)) << "the terminal's settings changed";
+  switch (GetParam().how) {
+    case answer::key: {
+      std::string expected = kStart + kChecking + report("3");
+      std::string on_terminal;
+      for (char c : expected) on_terminal += c == '\n' ? "\r\n" : std::string(1, c);
+      EXPECT_EQ(shown, on_terminal + prompt + "\r\n");
+      ASSERT_TRUE(WIFEXITED(status));
+      EXPECT_EQ(WEXITSTATUS(status), 0);
+      break;
+    }
+    case answer::ctrl_c:
+      ASSERT_TRUE(WIFSIGNALED(status));
+      EXPECT_EQ(WTERMSIG(status), SIGINT);
+      break;
+    case answer::sigterm:
+      ASSERT_TRUE(WIFSIGNALED(status));
+      EXPECT_EQ(WTERMSIG(status), SIGTERM);
+      break;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, terminal_test, testing::ValuesIn(kTerminalCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  if (argc < 2 && !GTEST_FLAG_GET(list_tests)) {
+    std::fprintf(stderr, "usage: %s PROGRAM [gtest flags]\n", argv[0]);
+    return 2;
+  }
+  if (argc >= 2) program_path = std::filesystem::absolute(argv[1]).string();
+  return RUN_ALL_TESTS();
+}
