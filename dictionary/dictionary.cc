@@ -4,6 +4,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "dictionary/scan.h"
 #include "dictionary/text_file.h"
 
 namespace {
@@ -75,6 +76,9 @@ dictionary_load load_dictionary_file(const char* path) {
   return result;
 }
 
+// The search itself is in the scan kernels (scan.h): a linear scan from the
+// first byte to the first match, on the fastest path this CPU runs.
 bool dictionary_contains(std::string_view dictionary_text, std::string_view token) {
-  return dictionary_text.find(token) != std::string_view::npos;
+  static const scan_path path = chosen_scan_path();
+  return dictionary_contains_on(path, dictionary_text, token);
 }

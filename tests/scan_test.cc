@@ -1,0 +1,159 @@
+// Every scan path against the plain reference, std::string_view::find.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "dictionary/dictionary.h"
+#include "dictionary/scan.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+bool reference(std::string_view text, std::string_view token) {
+  return text.find(token) != std::string_view::npos;
+}
+
+class scan_test : public testing::TestWithParam<scan_path> {
+ protected:
+  void SetUp() override {
+    if (!scan_path_supported(GetParam()))
+      GTEST_SKIP() << scan_path_name(GetParam()) << " is not supported on this CPU";
+  }
+  // Checks one case, and says which it was when it fails.
+  void expect_same(const std::string& text, const std::string& token, const char* theme) {
+    ASSERT_EQ(dictionary_contains_on(GetParam(), text, token), reference(text, token))
+        << theme << ": text of " << text.size() << " bytes, token of " << token.size()
+        << " bytes [" << token << "]";
+  }
+};
+
+// A token placed at every offset of texts whose sizes straddle the vector
+// widths, for every token length from 0 to 70: the first and last candidate
+// positions, and everything between, must all be seen.
+TEST_P(scan_test, token_at_every_offset) {
+  std::mt19937 random(7);
+  for (std::size_t length = 0; length <= 70; ++length) {
+    std::string token;
+    for (std::size_t i = 0; i < length; ++i) token += static_cast<char>('a' + random() % 26);
+    for (std::size_t size : {length, length + 1, length + 15, length + 16, length + 17,
+                             length + 31, length + 32, length + 33, length + 63, length + 64,
+                             length + 65, length + 100}) {
+      for (std::size_t at = 0; at + length <= size; ++at) {
+        std::string text(size, '\n');
+        text.replace(at, length, token);
+        expect_same(text, token, "placed");
+      }
+    }
+  }
+}
+
+// Matches right at 16- and 32-byte boundaries of a long text, near its end,
+// and partial matches that run off the end.
+TEST_P(scan_test, boundaries_and_ends) {
+  const std::string token = "quixotic";
+  for (std::size_t size : {200u, 257u, 1024u, 4099u}) {
+    for (std::size_t at : {0u, 15u, 16u, 17u, 31u, 32u, 33u, 63u, 64u, 65u}) {
+      std::string text(size, 'e');
+      text.replace(at, token.size(), token);
+      expect_same(text, token, "near start");
+      std::string tail(size, 'e');
+      tail.replace(size - token.size() - (at % 40), token.size(), token);
+      expect_same(tail, token, "near end");
+    }
+    for (std::size_t cut = 1; cut < token.size(); ++cut) {
+      std::string text(size, 'e');
+      text.replace(size - cut, cut, token.substr(0, cut));
+      expect_same(text, token, "runs off the end");
+      expect_same(text, token.substr(0, cut), "prefix at the very end");
+    }
+  }
+}
+
+struct text_case {
+  const char* name;
+  std::string text;
+  std::vector<std::string> tokens;
+};
+
+
+std::string repeat(const std::string& piece, std::size_t times) {
+  std::string out;
+  for (std::size_t i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
+const std::vector<text_case>& text_cases() {
+  static const std::vector<text_case> cases = {
+      {"no_match", repeat("banana\napple\n", 40), {"cherry", "q", "bananaa", "applee"}},
+      {"nul_and_ff", repeat("a\0b\xFF\xFF\0\n"s, 30) + "\0\0\xFF"s,
+       {"\0"s, "\xFF"s, "\0\xFF"s, "\xFF\0\n"s, "\0\0\xFF"s, "\0\0\0"s, "b\xFF\xFF\0\na"s}},
+      {"repeated_frequent_byte", repeat("eeeeeee\n", 50) + "eeeeeeee",
+       {"e", "ee", "eee", "eeeeeee", "eeeeeeee", "eeeeeeeee", "eeeeeeeeeeeeeeeeeeee"}},
+      {"frequent_letters_not_found", repeat("seas\nease\nseen\ntease\nsense\n", 40),
+       {"sese", "eses", "sees", "tset", "ssss", "easesea", "sensess"}},
+      {"probes_match_token_does_not", repeat("jqxz\njaqxz\njqaxz\n", 30),
+       {"jqaz", "jqxxz", "jqxz\nj", "jaqxzj"}},
+      {"word_list_lines", "aardvark\nabacus\nzebra\nzoology\nzygote\n",
+       {"zygote", "zygote\n", "ote\n", "\nzebra", "aardvark", "vark\nab", "zoo", "zz"}},
+      {"token_as_long_as_text", "abcdefghij", {"abcdefghij", "abcdefghik", "bcdefghij"}},
+  };
+  return cases;
+}
+
+TEST_P(scan_test, text_tables) {
+  for (const text_case& c : text_cases())
+    for (const std::string& token : c.tokens) expect_same(c.text, token, c.name);
+}
+
+// Many random texts over small alphabets (so that near misses are common),
+// with tokens cut from the text, changed slightly, or made up.
+TEST_P(scan_test, random_differential) {
+  std::mt19937 random(20261222);
+  const std::string alphabets[] = {"ab", "abc\n", "esaint\n", "\0\xFF" "a"s};
+  for (int round = 0; round < 4000; ++round) {
+    const std::string& alphabet = alphabets[round % 4];
+    std::string text;
+    std::size_t size = random() % 300;
+    for (std::size_t i = 0; i < size; ++i) text += alphabet[random() % alphabet.size()];
+    for (int t = 0; t < 8; ++t) {
+      std::string token;
+      std::size_t length = random() % 12;
+      if (t % 2 == 0 && size > 0) {
+        std::size_t at = random() % size;
+        token = text.substr(at, length);
+        if (!token.empty() && t % 4 == 0) token[random() % token.size()] = alphabet[random() % alphabet.size()];
+      } else {
+        for (std::size_t i = 0; i < length; ++i) token += alphabet[random() % alphabet.size()];
+      }
+      expect_same(text, token, "random");
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(paths, scan_test,
+                         testing::Values(scan_path::portable, scan_path::sse2, scan_path::avx2),
+                         [](const auto& info) { return std::string(scan_path_name(info.param)); });
+
+// The path in use is one this CPU runs, and dictionary_contains() agrees with it.
+TEST(scan_dispatch, chosen_path_is_supported) {
+  EXPECT_TRUE(scan_path_supported(chosen_scan_path()));
+  EXPECT_TRUE(scan_path_supported(scan_path::portable));
+  EXPECT_TRUE(dictionary_contains("catalogue\n", "talog"));
+  EXPECT_FALSE(dictionary_contains("catalogue\n", "dog"));
+}
+
+// Probes are token bytes at their own offsets, rarest first.
+TEST(scan_probes_choice, rarest_bytes_first) {
+  scan_probes p = choose_probes("jazz");
+  EXPECT_EQ(p.byte[0], 'j');
+  EXPECT_EQ(p.offset[0], 0u);
+  EXPECT_FALSE(p.cover_token);
+  scan_probes two = choose_probes("es");
+  EXPECT_TRUE(two.cover_token);
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(two.byte[k], "es"[two.offset[k]]);
+}
+
+}  // namespace
