@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "dictionary/scan.h"
+#include "dictionary/scan_cpu.h"
 #include "dictionary/text_file.h"
 
 namespace {
@@ -79,6 +80,10 @@ dictionary_load load_dictionary_file(const char* path) {
 // The search itself is in the scan kernels (scan.h): a linear scan from the
 // first byte to the first match, on the fastest path this CPU runs.
 bool dictionary_contains(std::string_view dictionary_text, std::string_view token) {
-  static const scan_path path = chosen_scan_path();
-  return dictionary_contains_on(path, dictionary_text, token);
+  static const scan_kernel kernel = kernel_for(chosen_scan_path());
+  if (token.empty()) return true;
+  if (token.size() > dictionary_text.size()) return false;
+  return kernel(reinterpret_cast<const unsigned char*>(dictionary_text.data()),
+                dictionary_text.size(), reinterpret_cast<const unsigned char*>(token.data()),
+                token.size(), choose_probes(token));
 }

@@ -8,11 +8,13 @@
 
 // The bytes of the token that a kernel compares at many positions at once,
 // and where they stand in the token. A position of the text is a candidate
-// only where all three match; the whole token is compared only there.
+// only where the first `count` probes all match; the whole token is compared
+// only there. All three are always valid bytes of the token at their offsets.
 struct scan_probes {
   std::size_t offset[3];
   unsigned char byte[3];
-  bool cover_token;  // the probes are every byte of the token: no comparison needed
+  int count;         // 2 or 3: how many probes the vector kernels compare
+  bool cover_token;  // those probes are every byte of the token: no comparison needed
 };
 
 // Picks the token's rarest bytes as probes. Needs 1 <= token.size().

@@ -9,12 +9,12 @@
 
 // Bit k of `mask` marks the candidate position base + k. True when the token
 // starts at one of them.
-inline bool confirm_candidates(std::uint32_t mask, std::size_t base, const unsigned char* text,
+inline bool confirm_candidates(std::uint64_t mask, std::size_t base, const unsigned char* text,
                                const unsigned char* token, std::size_t token_size,
                                bool cover_token) {
   if (cover_token) return mask != 0;
   while (mask != 0) {
-    std::size_t position = base + static_cast<std::size_t>(__builtin_ctz(mask));
+    std::size_t position = base + static_cast<std::size_t>(__builtin_ctzll(mask));
     if (std::memcmp(text + position, token, token_size) == 0) return true;
     mask &= mask - 1;
   }

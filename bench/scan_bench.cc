@@ -1,0 +1,102 @@
+// Usage: spellcheck_bench [benchmark flags]
+// The word list is $SPELLCHECK_WORDS, or /usr/share/dict/american-english.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "checking/checking.h"
+#include "dictionary/dictionary.h"
+#include "dictionary/scan.h"
+
+namespace {
+
+const std::string& word_list() {
+  static const std::string text = [] {
+    const char* path = std::getenv("SPELLCHECK_WORDS");
+    dictionary_load load = load_dictionary_file(path != nullptr ? path : "/usr/share/dict/american-english");
+    if (!load.complete || load.dictionary_text.empty()) {
+      std::fprintf(stderr, "no word list: install wamerican or set SPELLCHECK_WORDS\n");
+      std::exit(1);
+    }
+    return load.dictionary_text;
+  }();
+  return text;
+}
+
+// Not found: each costs a pass over the whole list. Found: the list is
+// scanned up to the match, which for these lies far in.
+const char* const kAbsent[] = {"qz", "zzyzx", "speling", "misspeling", "internationalizationx",
+                               "seeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeees"};
+const char* const kPresent[] = {"zy", "zygote", "yodeling", "xylophone", "zoologically"};
+
+void scan(benchmark::State& state, scan_path path, const char* token) {
+  if (!scan_path_supported(path)) {
+    state.SkipWithError("not supported on this CPU");
+    return;
+  }
+  const std::string& text = word_list();
+  std::size_t at = text.find(token);
+  std::size_t scanned = at == std::string::npos ? text.size() : at + std::strlen(token);
+  for (auto _ : state) benchmark::DoNotOptimize(dictionary_contains_on(path, text, token));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * scanned));
+  state.SetLabel(at == std::string::npos ? "absent" : "found");
+}
+
+// The machine's own limit for reading this buffer: memchr for a byte that is
+// not in it.
+void memchr_absent_byte(benchmark::State& state) {
+  const std::string& text = word_list();
+  for (auto _ : state) benchmark::DoNotOptimize(std::memchr(text.data(), 0x01, text.size()));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
+// Reading and splitting where every token is found at once.
+void split_found_tokens(benchmark::State& state) {
+  std::string document;
+  for (int i = 0; i < (1 << 20); ++i) document += "a ";
+  for (auto _ : state) {
+    token_scan s;
+    scan_piece(s, "a\n", document.data(), document.size());
+    finish_scan(s, "a\n");
+    benchmark::DoNotOptimize(s.issue_count);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * document.size()));
+}
+
+void split_words(benchmark::State& state) {
+  std::string document;
+  for (int i = 0; i < (1 << 17); ++i) document += "The, quick (brown) fox-jumps\n";
+  for (auto _ : state) {
+    token_scan s;
+    scan_piece(s, "the\nquick\nbrown\nfoxjumps\n", document.data(), document.size());
+    finish_scan(s, "the\nquick\nbrown\nfoxjumps\n");
+    benchmark::DoNotOptimize(s.issue_count);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * document.size()));
+}
+
+int register_all() {
+  benchmark::RegisterBenchmark("memchr_absent_byte", memchr_absent_byte);
+  for (scan_path path : {scan_path::avx2, scan_path::sse2, scan_path::portable}) {
+    for (const char* token : kAbsent)
+      benchmark::RegisterBenchmark(
+          (std::string("contains/") + scan_path_name(path) + "/absent/" + token).c_str(), scan,
+          path, token);
+    for (const char* token : kPresent)
+      benchmark::RegisterBenchmark(
+          (std::string("contains/") + scan_path_name(path) + "/found/" + token).c_str(), scan,
+          path, token);
+  }
+  benchmark::RegisterBenchmark("document/split_found_tokens", split_found_tokens);
+  benchmark::RegisterBenchmark("document/split_words", split_words);
+  return 0;
+}
+
+const int registered = register_all();
+
+}  // namespace
+
+BENCHMARK_MAIN();
