@@ -1,19 +1,24 @@
 #include "checking/checking.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <new>
 
+#include "checking/classify.h"
 #include "dictionary/dictionary.h"
+#include "dictionary/scan.h"
 #include "dictionary/text_file.h"
 
 namespace {
 
-// Every byte of a document falls in one of three classes. Removing the 25
+// Every byte of a document falls in one of four classes. Removing the 25
 // characters one after another and then lowering A to Z gives the same
 // result as one pass that drops or maps each byte on its own, because each
 // byte's fate depends on nothing but its value; so one table serves both.
-enum byte_class : unsigned char { kKeep, kDrop, kSpace };
+// The classes are bits, so that OR-ing them over a token tells whether it
+// needs normalising at all.
+enum byte_class : unsigned char { kPlain = 0, kUpper = 1, kDrop = 2, kSpace = 4 };
 
 constexpr char kStrippedPunctuation[] = "()/\"'!@#$%^&*-+=,.?`~[]{}";
 // The classic C locale's isspace(): space, \t, \n, \v, \f, \r.
@@ -27,8 +32,9 @@ struct byte_table {
 constexpr byte_table make_table() {
   byte_table table{};
   for (int c = 0; c < 256; ++c) {
-    table.kind[c] = kKeep;
-    table.lowered[c] = static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+    bool upper = c >= 'A' && c <= 'Z';
+    table.kind[c] = upper ? kUpper : kPlain;
+    table.lowered[c] = static_cast<unsigned char>(upper ? c + ('a' - 'A') : c);
   }
   for (const char* p = kStrippedPunctuation; *p != '\0'; ++p)
     table.kind[static_cast<unsigned char>(*p)] = kDrop;
@@ -42,13 +48,69 @@ static_assert(sizeof(kStrippedPunctuation) - 1 == 25, "the stripped set has 25 c
 
 constexpr std::size_t kReadBlock = 1 << 18;
 
-void end_token(token_scan& scan, std::string_view dictionary_text) {
-  if (!scan.token_counted &&
-      !dictionary_contains(dictionary_text, std::string_view(scan.token.data(), scan.token_length)))
-    ++scan.issue_count;
-  scan.token_length = 0;
-  scan.in_token = false;
-  scan.token_counted = false;
+// A token that appears twice in a row (as in a list, or a column of one
+// word) is looked up once. Only the last short token is remembered, so this
+// costs one comparison and no memory that grows.
+void look_up(token_scan& scan, std::string_view dictionary_text, const char* token,
+             std::size_t length) {
+  bool found;
+  if (length == scan.recent_length &&
+      (length == 0 || (token[0] == scan.recent[0] &&
+                       (length == 1 || std::memcmp(token + 1, scan.recent + 1, length - 1) == 0)))) {
+    found = scan.recent_found;
+  } else {
+    found = dictionary_contains(dictionary_text, std::string_view(token, length));
+    if (length <= sizeof scan.recent) {
+      std::memcpy(scan.recent, token, length);
+      scan.recent_length = length;
+      scan.recent_found = found;
+    }
+  }
+  if (!found) ++scan.issue_count;
+}
+
+// Makes room in the token buffer for `more` normalised bytes, never beyond
+// `hopeless` bytes in all.
+void reserve_token(token_scan& scan, std::size_t more, std::size_t hopeless) {
+  std::size_t needed = std::min(scan.token_length + more, hopeless);
+  if (scan.token.size() < needed)
+    scan.token.resize(std::max(needed, std::min(hopeless, scan.token.size() * 2)));
+}
+
+// Appends the normalised form of [from, to), which holds no whitespace, to
+// the token being read. A token of `hopeless` normalised bytes is longer than
+// the whole dictionary text, cannot occur in it, and is counted there and
+// then; nothing more of it is stored.
+void append_normalised(token_scan& scan, std::size_t hopeless, const unsigned char* from,
+                       const unsigned char* to) {
+  if (scan.token_counted) return;
+  reserve_token(scan, static_cast<std::size_t>(to - from), hopeless);
+  unsigned char* out = reinterpret_cast<unsigned char*>(&scan.token[0]);
+  std::size_t length = scan.token_length;
+  for (; from < to; ++from) {
+    if (kTable.kind[*from] == kDrop) continue;
+    out[length++] = kTable.lowered[*from];
+    if (length == hopeless) {
+      ++scan.issue_count;
+      scan.token_counted = true;
+      break;
+    }
+  }
+  scan.token_length = length;
+}
+
+// The first whitespace byte at or after p, or end.
+const unsigned char* skip_token_bytes(classify_kernel classify, const unsigned char* p,
+                                      const unsigned char* end) {
+  if (classify != nullptr) {
+    for (; end - p >= 64; p += 64) {
+      std::uint64_t unusual;
+      std::uint64_t space = classify(p, &unusual);
+      if (space != 0) return p + __builtin_ctzll(space);
+    }
+  }
+  while (p < end && kTable.kind[*p] != kSpace) ++p;
+  return p;
 }
 
 }  // namespace
@@ -63,64 +125,115 @@ void normalise_token(std::string& token) {
   token.resize(kept);
 }
 
-// The scan normalises bytes as it copies them out of the piece, so a token is
-// never stored twice and never stored beyond what can still matter: once its
-// normalised form is longer than the whole dictionary text it cannot occur
-// there, so it is counted at that moment and the rest of it is skipped. The
-// token buffer therefore never outgrows the dictionary text by more than one
-// byte, however long the document's tokens are.
-void scan_piece(token_scan& scan, std::string_view dictionary_text, const char* data,
-                std::size_t size) {
+namespace {
+
+// A token found whole inside a piece, from `start` to the whitespace at `stop`.
+// A token of lower-case letters only is looked up where it lies; any other is
+// normalised into the token buffer first.
+void end_whole_token(token_scan& scan, std::string_view dictionary_text, std::size_t hopeless,
+                     const unsigned char* start, const unsigned char* stop, bool usual) {
+  if (usual) {
+    look_up(scan, dictionary_text, reinterpret_cast<const char*>(start),
+            static_cast<std::size_t>(stop - start));
+    return;
+  }
+  scan.token_length = 0;
+  append_normalised(scan, hopeless, start, stop);
+  if (!scan.token_counted) look_up(scan, dictionary_text, scan.token.data(), scan.token_length);
+  scan.token_length = 0;
+  scan.token_counted = false;
+}
+
+// The fast path: 64 bytes classified at once, tokens found from the bit
+// masks. Returns where the byte-by-byte scan must go on: the start of a
+// token that runs past the last whole window, or the first byte after it.
+const unsigned char* scan_windows(classify_kernel classify, token_scan& scan,
+                                  std::string_view dictionary_text, std::size_t hopeless,
+                                  const unsigned char* base, const unsigned char* end) {
+  const unsigned char* token_start = nullptr;
+  bool token_usual = true;
+  for (; end - base >= 64; base += 64) {
+    std::uint64_t unusual;
+    const std::uint64_t space = classify(base, &unusual);
+    unsigned i = 0;  // the next bit to look at
+    for (;;) {
+      if (token_start == nullptr) {
+        std::uint64_t word = i < 64 ? ~space >> i : 0;
+        if (word == 0) break;
+        i += static_cast<unsigned>(__builtin_ctzll(word));
+        token_start = base + i;
+        token_usual = true;
+      }
+      std::uint64_t gap = i < 64 ? space >> i : 0;
+      if (gap == 0) {
+        if (i < 64 && (unusual >> i) != 0) token_usual = false;
+        break;
+      }
+      unsigned stop = i + static_cast<unsigned>(__builtin_ctzll(gap));
+      if ((unusual >> i) & ((std::uint64_t{1} << (stop - i)) - 1)) token_usual = false;
+      end_whole_token(scan, dictionary_text, hopeless, token_start, base + stop, token_usual);
+      token_start = nullptr;
+      i = stop;
+    }
+  }
+  return token_start != nullptr ? token_start : base;
+}
+
+}  // namespace
+
+// Most tokens lie wholly inside one piece and need no normalising (lower-case
+// words with no punctuation): those are looked up where they lie, without a
+// copy. The others are normalised into the token buffer first. Only a token
+// that runs on past the end of a piece is carried over, normalised as it
+// arrives, and never stored beyond the point where it has outgrown the
+// dictionary text, so memory never grows with the length of a token.
+void scan_piece_on(scan_path path, token_scan& scan, std::string_view dictionary_text,
+                   const char* data, std::size_t size) {
   const unsigned char* p = reinterpret_cast<const unsigned char*>(data);
   const unsigned char* const end = p + size;
   const std::size_t hopeless = dictionary_text.size() + 1;
+  const classify_kernel classify = classify_kernel_for(path);
 
-  while (p < end) {
-    if (!scan.in_token) {
-      while (p < end && kTable.kind[*p] == kSpace) ++p;
-      if (p == end) return;
+  if (scan.in_token) {
+    const unsigned char* stop = skip_token_bytes(classify, p, end);
+    append_normalised(scan, hopeless, p, stop);
+    if (stop == end) return;
+    p = stop;
+    finish_scan(scan, dictionary_text);
+  }
+  if (classify != nullptr) p = scan_windows(classify, scan, dictionary_text, hopeless, p, end);
+
+  for (;;) {
+    while (p < end && kTable.kind[*p] == kSpace) ++p;
+    if (p == end) return;
+    const unsigned char* const start = p;
+    unsigned classes = kPlain;
+    for (; p < end; ++p) {
+      unsigned kind = kTable.kind[*p];
+      if (kind == kSpace) break;
+      classes |= kind;
+    }
+    if (p == end) {
       scan.in_token = true;
+      append_normalised(scan, hopeless, start, end);
+      return;
     }
-
-    if (scan.token_counted) {
-      while (p < end && kTable.kind[*p] != kSpace) ++p;
-    } else {
-      // Each round copies at most `room` bytes, which cannot push the token
-      // past `hopeless`; dropped bytes may leave room for another round.
-      for (;;) {
-        std::size_t room = std::min<std::size_t>(end - p, hopeless - scan.token_length);
-        if (scan.token.size() < scan.token_length + room)
-          scan.token.resize(std::max(scan.token_length + room,
-                                     std::min(hopeless, scan.token.size() * 2)));
-        unsigned char* out = reinterpret_cast<unsigned char*>(&scan.token[0]) + scan.token_length;
-        unsigned char* const out_begin = out;
-        const unsigned char* const stop = p + room;
-        while (p < stop) {
-          unsigned char byte = *p;
-          unsigned char kind = kTable.kind[byte];
-          if (kind == kSpace) break;
-          *out = kTable.lowered[byte];
-          out += kind == kKeep;
-          ++p;
-        }
-        scan.token_length += static_cast<std::size_t>(out - out_begin);
-        if (scan.token_length == hopeless) {
-          ++scan.issue_count;
-          scan.token_counted = true;
-          break;
-        }
-        if (p != stop || p == end) break;
-      }
-      if (scan.token_counted) continue;
-    }
-
-    if (p == end) return;  // the token may go on in the next piece
-    end_token(scan, dictionary_text);
+    end_whole_token(scan, dictionary_text, hopeless, start, p, classes == kPlain);
   }
 }
 
+void scan_piece(token_scan& scan, std::string_view dictionary_text, const char* data,
+                std::size_t size) {
+  static const scan_path path = chosen_scan_path();
+  scan_piece_on(path, scan, dictionary_text, data, size);
+}
+
 void finish_scan(token_scan& scan, std::string_view dictionary_text) {
-  if (scan.in_token) end_token(scan, dictionary_text);
+  if (!scan.in_token) return;
+  if (!scan.token_counted) look_up(scan, dictionary_text, scan.token.data(), scan.token_length);
+  scan.token_length = 0;
+  scan.in_token = false;
+  scan.token_counted = false;
 }
 
 document_check check_document(const char* path, std::string_view dictionary_text) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "dictionary/scan.h"
+
 // Removes every character of the stripped punctuation set from `token`
 // wherever it stands, then lowers A to Z; every other byte is kept as it is.
 void normalise_token(std::string& token);
@@ -23,16 +25,25 @@ document_check check_document(const char* path, std::string_view dictionary_text
 // The scan of a document fed in pieces of any size; a token may be split
 // across pieces. check_document() is this fed from the file.
 struct token_scan {
-  std::string token;           // buffer for the normalised token; its size is capacity
-  std::size_t token_length = 0;  // normalised bytes of the token being read
-  bool in_token = false;       // the last piece ended inside a token
-  bool token_counted = false;  // that token is already known to be missing
+  std::string token;             // normalised bytes of a token being read; its size is capacity
+  std::size_t token_length = 0;  // how many of them
+  bool in_token = false;         // the last piece ended inside a token
+  bool token_counted = false;    // that token is already known to be missing
   std::int64_t issue_count = 0;
+  // The last short token looked up, and whether it was found.
+  char recent[64];
+  std::size_t recent_length = sizeof recent + 1;  // none yet
+  bool recent_found = false;
 };
 
 // Scans `size` bytes that follow what the scan has seen so far.
 void scan_piece(token_scan& scan, std::string_view dictionary_text, const char* data,
                 std::size_t size);
+
+// scan_piece() on a given path of dictionary/scan.h, which must be supported;
+// every path gives the same counts.
+void scan_piece_on(scan_path path, token_scan& scan, std::string_view dictionary_text,
+                   const char* data, std::size_t size);
 
 // Ends the scan at the end of the document: a last token is looked up too.
 void finish_scan(token_scan& scan, std::string_view dictionary_text);

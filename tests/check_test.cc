@@ -148,15 +148,26 @@ TEST(check_count, does_not_wrap_past_32_bits) {
   EXPECT_EQ(scan.issue_count, std::int64_t{std::numeric_limits<std::int32_t>::max()} + 2);
 }
 
-// Random documents over a tiny alphabet, scanned in random pieces, against a
-// count made the plain way.
-TEST(check_random, pieces_match_plain_count) {
+// Random documents over a small alphabet, scanned in random pieces on every
+// path, against a count made the plain way. Documents run to several
+// hundred bytes so that the 64-byte fast path sees tokens that start, end
+// and run on at every place of its windows.
+class check_paths : public testing::TestWithParam<scan_path> {
+ protected:
+  void SetUp() override {
+    if (!scan_path_supported(GetParam()))
+      GTEST_SKIP() << scan_path_name(GetParam()) << " is not supported on this CPU";
+  }
+};
+
+TEST_P(check_paths, pieces_match_plain_count) {
   std::mt19937 random(12345);
-  const std::string alphabet = "ab A-. \n\t";
-  const std::string dictionary = "ab\nba\naab\n";
-  for (int round = 0; round < 2000; ++round) {
+  const std::string alphabets[] = {"ab A-. \n\t", "ab ", "aaaaaaab\n", "abB\r\x1A\xE9:"};
+  const std::string dictionary = "ab\nba\naab\naaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\n\xE9:\n";
+  for (int round = 0; round < 3000; ++round) {
+    const std::string& alphabet = alphabets[round % 4];
     std::string document;
-    std::size_t length = random() % 40;
+    std::size_t length = random() % (round % 2 == 0 ? 40 : 700);
     for (std::size_t i = 0; i < length; ++i) document += alphabet[random() % alphabet.size()];
 
     std::int64_t expected = 0;
@@ -164,13 +175,15 @@ TEST(check_random, pieces_match_plain_count) {
     auto settle = [&] {
       if (token.empty()) return;
       std::string looked_up;
-      for (char c : token)
-        if (c != '-' && c != '.') looked_up += c == 'A' ? 'a' : c;
+      for (char c : token) {
+        if (c == '-' || c == '.') continue;
+        looked_up += c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+      }
       if (dictionary.find(looked_up) == std::string::npos) ++expected;
       token.clear();
     };
     for (char c : document) {
-      if (c == ' ' || c == '\n' || c == '\t')
+      if (c == ' ' || c == '\n' || c == '\t' || c == '\r')
         settle();
       else
         token += c;
@@ -180,13 +193,18 @@ TEST(check_random, pieces_match_plain_count) {
     token_scan scan;
     std::size_t at = 0;
     while (at < document.size()) {
-      std::size_t piece = std::min<std::size_t>(random() % 6, document.size() - at);
-      scan_piece(scan, dictionary, document.data() + at, piece);
+      std::size_t piece = std::min<std::size_t>(random() % (round % 3 == 0 ? 6 : 300),
+                                                document.size() - at);
+      scan_piece_on(GetParam(), scan, dictionary, document.data() + at, piece);
       at += piece;
     }
     finish_scan(scan, dictionary);
     ASSERT_EQ(scan.issue_count, expected) << "document [" << document << "]";
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(paths, check_paths,
+                         testing::Values(scan_path::portable, scan_path::sse2, scan_path::avx2),
+                         [](const auto& info) { return std::string(scan_path_name(info.param)); });
 
 }  // namespace
