@@ -1,25 +1,11 @@
-// What every kernel does once its probes have matched somewhere. Plain
-// scalar code with no target attribute, so it is the same in every kernel.
+// The scalar scan that every kernel falls back on for texts too short for a
+// vector. Plain code with no target attribute, so it is the same everywhere.
 #pragma once
 
 #include <cstdint>
 #include <cstring>
 
 #include "dictionary/scan.h"
-
-// Bit k of `mask` marks the candidate position base + k. True when the token
-// starts at one of them.
-inline bool confirm_candidates(std::uint64_t mask, std::size_t base, const unsigned char* text,
-                               const unsigned char* token, std::size_t token_size,
-                               bool cover_token) {
-  if (cover_token) return mask != 0;
-  while (mask != 0) {
-    std::size_t position = base + static_cast<std::size_t>(__builtin_ctzll(mask));
-    if (std::memcmp(text + position, token, token_size) == 0) return true;
-    mask &= mask - 1;
-  }
-  return false;
-}
 
 // Candidate positions [from, to) one by one, for the few a vector cannot
 // cover without reading past the text.
