@@ -28,9 +28,9 @@ const std::string& word_list() {
 
 // Not found: each costs a pass over the whole list. Found: the list is
 // scanned up to the match, which for these lies far in.
-const char* const kAbsent[] = {"qz", "zzyzx", "speling", "misspeling", "internationalizationx",
+const char* const kAbsent[] = {"qz", "zzyzx", "speling", "misspeling", "internationalizationx", "zoologically",
                                "seeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeees"};
-const char* const kPresent[] = {"zy", "zygote", "yodeling", "xylophone", "zoologically"};
+const char* const kPresent[] = {"zy", "zygote", "yodeling", "xylophone", "quiz"};
 
 void scan(benchmark::State& state, scan_path path, const char* token) {
   if (!scan_path_supported(path)) {
