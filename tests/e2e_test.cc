@@ -2,7 +2,14 @@
 // real files, its standard input a file so that the bytes its pauses took can
 // be counted afterwards. Each case states the exact standard output.
 //
-// Usage: spellcheck_e2e PROGRAM [gtest flags]
+// Usage: spellcheck_e2e PROGRAM [--emulator=COMMAND] [--windows]
+//                       [--pause-prompt=TEXT] [--env=NAME=VALUE...] [gtest flags]
+//
+// --windows runs the same cases against a Windows build (through
+// --emulator, e.g. wine). The expected output then differs in exactly two
+// ways: every newline arrives as CR LF (text mode), and each pause shows the
+// command interpreter's own prompt (--pause-prompt, Wine's by default; the
+// Windows cmd.exe prompt is "Press any key to continue . . . " and a CR LF).
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -32,6 +39,26 @@ namespace {
 using namespace std::string_literals;
 
 std::string program_path;
+std::string emulator;  // runs the program when not empty, e.g. wine
+bool windows = false;
+std::string pause_prompt = "Press any key to continue... ";
+
+// Where a pause happens in an expected transcript. The POSIX pause writes
+// nothing to standard output; the Windows interpreter writes its prompt.
+const std::string kPause = "\x01";
+
+std::string render_expected(const std::string& transcript) {
+  std::string out;
+  for (char c : transcript) {
+    if (c == kPause[0])
+      out += windows ? pause_prompt : "";
+    else if (c == '\n' && windows)
+      out += "\r\n";
+    else
+      out += c;
+  }
+  return out;
+}
 
 // What the working directory holds before the run.
 struct fixture {
@@ -65,6 +92,8 @@ struct e2e_case {
   input stdin_kind = input::file;
   output stdout_kind = output::file;
   rlim_t address_space_limit = 0;      // RLIMIT_AS for the run; 0 leaves it alone
+  const char* native_only = nullptr;   // why the case cannot run on a Windows build
+  std::string windows_stdout = "";     // where Windows text mode gives another transcript
 };
 
 // Test names say which case failed; the bytes of a case are no help there.
@@ -75,22 +104,25 @@ const std::string kAnswers = "abcdefgh";
 
 const std::string kStart = "File Loaded!\nLoading Dictionary...\n";
 const std::string kChecking = "Dictionary Loaded!\nSpell Checking...\n";
-const std::string kDictionaryError = "ERROR: Dictionary could not be loaded!\n\n";
-const std::string kOpenError = "ERROR: Unable to open file!\n\n";
-const std::string kReadError = "ERROR: Unable to read file!\n\n";
+const std::string kDictionaryError = "ERROR: Dictionary could not be loaded!\n\n" + kPause;
+const std::string kOpenError = "ERROR: Unable to open file!\n\n" + kPause;
+const std::string kReadError = "ERROR: Unable to read file!\n\n" + kPause;
+const std::string kNoFile = "ERROR: No file!\n\n" + kPause;
 std::string report(const std::string& count) {
-  return "Spell Check Complete!\n\n" + count + " Issues Found!\n\n";
+  return "Spell Check Complete!\n\n" + count + " Issues Found!\n\n" + kPause;
 }
 std::string transcript(const std::string& count) { return kStart + kChecking + report(count); }
 
 const fixture kDictionary = file("Dictionary.txt", "hello\nworld\nice cream\n");
 const fixture kLetter = file("letter.txt", "Hello, world!\nIce-cream, wrold? Helo... (world)\n");
 
+const char* const kNeedsProc = "Windows has no /proc/self/mem";
+
 const e2e_case kCases[] = {
     // The transcripts of a run.
-    {"no_argument", {kDictionary}, {}, "ERROR: No file!\n\n", 1},
+    {"no_argument", {kDictionary}, {}, kNoFile, 1},
     {"no_argument_touches_no_dictionary", {directory("Dictionary.txt")}, {},
-     "ERROR: No file!\n\n", 1},
+     kNoFile, 1},
     {"both_files_open", {kDictionary, kLetter}, {"letter.txt"}, transcript("3"), 1},
     {"all_words_found", {kDictionary, file("doc.txt", "Hello, world!\n")}, {"doc.txt"},
      transcript("0"), 1},
@@ -116,16 +148,31 @@ const e2e_case kCases[] = {
     {"dictionary_is_directory", {directory("Dictionary.txt"), kLetter}, {"letter.txt"},
      kStart + kDictionaryError + kChecking + report("6"), 2},
     // A read error is reported, and what was read before it still counts.
+    // /proc/self/mem opens and then fails its first read.
     {"dictionary_read_error", {symlink_to("Dictionary.txt", "/proc/self/mem"), kLetter},
-     {"letter.txt"}, kStart + kDictionaryError + kChecking + report("6"), 2},
+     {"letter.txt"}, kStart + kDictionaryError + kChecking + report("6"), 2, input::file,
+     output::file, 0, kNeedsProc},
     {"document_read_error", {kDictionary}, {"/proc/self/mem"},
-     kStart + kChecking + kReadError + report("0"), 2},
+     kStart + kChecking + kReadError + report("0"), 2, input::file, output::file, 0, kNeedsProc},
     {"both_read_errors", {symlink_to("Dictionary.txt", "/proc/self/mem")}, {"/proc/self/mem"},
-     kStart + kDictionaryError + kChecking + kReadError + report("0"), 3},
+     kStart + kDictionaryError + kChecking + kReadError + report("0"), 3, input::file,
+     output::file, 0, kNeedsProc},
     // A 2 GiB token (a sparse file of NUL bytes) under a 64 MiB address-space
     // limit: the token is counted once it outgrows the word list, never stored.
+    // The emulator needs more than the limit for itself, so a Windows build
+    // runs without it; as a 32-bit process it could not hold the token anyway.
     {"token_larger_than_memory", {kDictionary, sparse("huge.bin", std::uint64_t{2} << 30)},
      {"huge.bin"}, transcript("1"), 1, input::file, output::file, rlim_t{64} << 20},
+    // Text mode: a carriage return is whitespace on both systems, and on
+    // Windows a byte 0x1A ends the file; on POSIX it is a token byte.
+    {"crlf_files", {file("Dictionary.txt", "hello\r\nworld\r\n"),
+                    file("doc.txt", "Hello,\r\nworld!\r\nwrold\r\n")},
+     {"doc.txt"}, transcript("1"), 1},
+    {"byte_0x1a_in_document", {kDictionary, file("doc.txt", "hello\x1Aworld xx\n")}, {"doc.txt"},
+     transcript("2"), 1, input::file, output::file, 0, nullptr, transcript("0")},
+    {"byte_0x1a_in_dictionary", {file("Dictionary.txt", "hello\n\x1Aworld\n"),
+                                 file("doc.txt", "world hello")},
+     {"doc.txt"}, transcript("0"), 1, input::file, output::file, 0, nullptr, transcript("1")},
     // Pauses that nobody can answer do not wait.
     {"stdin_dev_null", {kDictionary, kLetter}, {"letter.txt"}, transcript("3"), 0,
      input::dev_null},
@@ -188,7 +235,9 @@ run_result run_program(const std::string& dir, const e2e_case& c) {
     if (pipe(pipe_fds) != 0) return result;
   }
 
-  std::vector<std::string> args = {program_path};
+  std::vector<std::string> args;
+  if (!emulator.empty()) args.push_back(emulator);
+  args.push_back(program_path);
   args.insert(args.end(), c.arguments.begin(), c.arguments.end());
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
@@ -213,11 +262,11 @@ run_result run_program(const std::string& dir, const e2e_case& c) {
       dup2(out_fd, STDOUT_FILENO);
     }
     dup2(err_fd, STDERR_FILENO);
-    if (c.address_space_limit != 0) {
+    if (c.address_space_limit != 0 && !windows) {
       struct rlimit limit = {c.address_space_limit, c.address_space_limit};
       setrlimit(RLIMIT_AS, &limit);
     }
-    execv(argv[0], argv.data());
+    execvp(argv[0], argv.data());
     _exit(127);
   }
   if (c.stdout_kind == output::closed_pipe) {
@@ -255,12 +304,15 @@ class e2e_test : public testing::TestWithParam<e2e_case> {
 
 TEST_P(e2e_test, transcript) {
   const e2e_case& c = GetParam();
+  if (windows && c.native_only != nullptr) GTEST_SKIP() << c.native_only;
   for (const fixture& f : c.files) make_fixture(dir_.path, f);
   run_result r = run_program(dir_.path, c);
   ASSERT_FALSE(r.timed_out) << "the run did not end";
   ASSERT_TRUE(WIFEXITED(r.wait_status)) << "ended by signal " << WTERMSIG(r.wait_status);
   EXPECT_EQ(WEXITSTATUS(r.wait_status), 0);
-  EXPECT_EQ(r.out, c.expected_stdout);
+  const std::string& expected =
+      windows && !c.windows_stdout.empty() ? c.windows_stdout : c.expected_stdout;
+  EXPECT_EQ(r.out, render_expected(expected));
   EXPECT_EQ(r.err, "");
   if (c.stdin_kind == input::file) {
     EXPECT_EQ(r.stdin_taken, c.pauses) << "bytes of standard input taken by the pauses";
@@ -315,6 +367,7 @@ class terminal_test : public testing::TestWithParam<terminal_case> {
 };
 
 TEST_P(terminal_test, pause_restores_terminal) {
+  if (windows) GTEST_SKIP() << "the Windows pause is the interpreter's, not ours";
   make_fixture(dir_.path, kDictionary);
   make_fixture(dir_.path, kLetter);
   int master = -1, slave = -1;
@@ -364,7 +417,7 @@ TEST_P(terminal_test, pause_restores_terminal) {
   EXPECT_TRUE(same_settings(before, after)) << "the terminal's settings changed";
   switch (GetParam().how) {
     case answer::key: {
-      std::string expected = kStart + kChecking + report("3");
+      std::string expected = render_expected(kStart + kChecking + report("3"));
       std::string on_terminal;
       for (char c : expected) on_terminal += c == '\n' ? "\r\n" : std::string(1, c);
       EXPECT_EQ(shown, on_terminal + prompt + "\r\n");
@@ -394,6 +447,18 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s PROGRAM [gtest flags]\n", argv[0]);
     return 2;
   }
-  if (argc >= 2) program_path = std::filesystem::absolute(argv[1]).string();
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg.rfind("--emulator=", 0) == 0)
+      emulator = arg.substr(11);
+    else if (arg == "--windows")
+      windows = true;
+    else if (arg.rfind("--pause-prompt=", 0) == 0)
+      pause_prompt = arg.substr(15);
+    else if (arg.rfind("--env=", 0) == 0 && arg.find('=', 6) != std::string::npos)
+      setenv(arg.substr(6, arg.find('=', 6) - 6).c_str(), arg.substr(arg.find('=', 6) + 1).c_str(), 1);
+    else
+      program_path = std::filesystem::absolute(arg).string();
+  }
   return RUN_ALL_TESTS();
 }

@@ -1,0 +1,22 @@
+# Checks that a Windows build is a 32-bit console program that needs no DLL
+# beyond those every Windows has.
+#   cmake -DOBJDUMP=... -DPROGRAM=... -P check_windows_exe.cmake
+execute_process(COMMAND ${OBJDUMP} -p ${PROGRAM} OUTPUT_VARIABLE headers RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "${OBJDUMP} could not read ${PROGRAM}")
+endif()
+if(NOT headers MATCHES "Magic[ \t]+010b")
+  message(FATAL_ERROR "${PROGRAM} is not a PE32 (32-bit) image")
+endif()
+if(NOT headers MATCHES "Subsystem[ \t]+0+3[ \t]+\\(Windows CUI\\)")
+  message(FATAL_ERROR "${PROGRAM} is not a console program")
+endif()
+string(REGEX MATCHALL "DLL Name: [^\n]+" dlls "${headers}")
+foreach(dll IN LISTS dlls)
+  string(REPLACE "DLL Name: " "" name "${dll}")
+  string(TOLOWER "${name}" name)
+  if(NOT name MATCHES "^(kernel32|msvcrt)\\.dll$")
+    message(FATAL_ERROR "${PROGRAM} needs ${name}, which Windows does not ship")
+  endif()
+endforeach()
+message(STATUS "${PROGRAM}: PE32 console program; DLLs: ${dlls}")
