@@ -2,7 +2,7 @@
 // real files, its standard input a file so that the bytes its pauses took can
 // be counted afterwards. Each case states the exact standard output.
 //
-// Usage: spellcheck_e2e PROGRAM [--emulator=COMMAND] [--windows]
+// Usage: spellcheck_e2e PROGRAM [--emulator=COMMAND] [--windows] [--checked]
 //                       [--pause-prompt=TEXT] [--env=NAME=VALUE...] [gtest flags]
 //
 // --windows runs the same cases against a Windows build (through
@@ -11,6 +11,7 @@
 // command interpreter's own prompt (--pause-prompt, Wine's by default; the
 // Windows cmd.exe prompt is "Press any key to continue . . . " and a CR LF).
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <pty.h>
 #include <termios.h>
@@ -41,6 +42,7 @@ using namespace std::string_literals;
 std::string program_path;
 std::string emulator;  // runs the program when not empty, e.g. wine
 bool windows = false;
+bool checked = false;  // under valgrind or a sanitizer: no address-space limits, no huge files
 std::string pause_prompt = "Press any key to continue... ";
 
 // Where a pause happens in an expected transcript. The POSIX pause writes
@@ -62,11 +64,12 @@ std::string render_expected(const std::string& transcript) {
 
 // What the working directory holds before the run.
 struct fixture {
-  enum kind { file, directory, symlink, sparse_file, fifo };
+  enum kind { file, directory, symlink, sparse_file, fifo, repeated, copy, unreadable };
   kind what;
   std::string name;
-  std::string content;      // file bytes, or a symlink's target
-  std::uint64_t size = 0;   // sparse_file: its length in NUL bytes
+  std::string content;      // file bytes, a symlink's target, what is written to a
+                            // FIFO, the piece a repeated file repeats, a copied file's path
+  std::uint64_t size = 0;   // sparse_file and repeated: the file's length
 };
 
 fixture file(std::string name, std::string content) {
@@ -79,8 +82,21 @@ fixture symlink_to(std::string name, std::string target) {
 fixture sparse(std::string name, std::uint64_t size) {
   return {fixture::sparse_file, std::move(name), "", size};
 }
+fixture fifo(std::string name, std::string written) {
+  return {fixture::fifo, std::move(name), std::move(written)};
+}
+fixture repeated(std::string name, std::string piece, std::uint64_t size) {
+  return {fixture::repeated, std::move(name), std::move(piece), size};
+}
+fixture copy_of(std::string name, std::string source) {
+  return {fixture::copy, std::move(name), std::move(source)};
+}
+// A file its reader may not read; a run as root is made as user nobody.
+fixture unreadable(std::string name, std::string content) {
+  return {fixture::unreadable, std::move(name), std::move(content)};
+}
 
-enum class input { file, dev_null, closed };
+enum class input { file, dev_null, closed, closed_pipe };
 enum class output { file, closed_pipe };
 
 struct e2e_case {
@@ -94,6 +110,7 @@ struct e2e_case {
   rlim_t address_space_limit = 0;      // RLIMIT_AS for the run; 0 leaves it alone
   const char* native_only = nullptr;   // why the case cannot run on a Windows build
   std::string windows_stdout = "";     // where Windows text mode gives another transcript
+  bool huge = false;                   // a gigabyte or more: too slow under valgrind
 };
 
 // Test names say which case failed; the bytes of a case are no help there.
@@ -113,10 +130,44 @@ std::string report(const std::string& count) {
 }
 std::string transcript(const std::string& count) { return kStart + kChecking + report(count); }
 
-const fixture kDictionary = file("Dictionary.txt", "hello\nworld\nice cream\n");
+const std::string kDictionaryWords = "hello\nworld\nice cream\n";
+const fixture kDictionary = file("Dictionary.txt", kDictionaryWords);
 const fixture kLetter = file("letter.txt", "Hello, world!\nIce-cream, wrold? Helo... (world)\n");
 
 const char* const kNeedsProc = "Windows has no /proc/self/mem";
+
+std::string read_all(const std::string& path);
+
+// The count the long way, for documents whose count is not known by heart:
+// whitespace-separated tokens, the 25 characters erased, A to Z lowered, and
+// a plain substring search. On Windows, text mode ends a file at 0x1A.
+std::string reference_count(std::string dictionary, std::string document, bool text_mode_eof) {
+  if (text_mode_eof) {
+    dictionary = dictionary.substr(0, dictionary.find('\x1A'));
+    document = document.substr(0, document.find('\x1A'));
+  }
+  if (!dictionary.empty() && dictionary.back() != '\n') dictionary += '\n';
+  const std::string stripped = "()/\"'!@#$%^&*-+=,.?`~[]{}";
+  const std::string space = " \t\n\v\f\r";
+  long long count = 0;
+  std::size_t at = 0;
+  while ((at = document.find_first_not_of(space, at)) != std::string::npos) {
+    std::size_t end = document.find_first_of(space, at);
+    if (end == std::string::npos) end = document.size();
+    std::string token;
+    for (std::size_t i = at; i < end; ++i) {
+      char c = document[i];
+      if (stripped.find(c) != std::string::npos) continue;
+      token += c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+    }
+    if (dictionary.find(token) == std::string::npos) ++count;
+    at = end;
+  }
+  return std::to_string(count);
+}
+
+// Any executable of the machine will do as a binary document.
+const std::string kBinaryDocument = "/bin/ls";
 
 const e2e_case kCases[] = {
     // The transcripts of a run.
@@ -162,7 +213,8 @@ const e2e_case kCases[] = {
     // The emulator needs more than the limit for itself, so a Windows build
     // runs without it; as a 32-bit process it could not hold the token anyway.
     {"token_larger_than_memory", {kDictionary, sparse("huge.bin", std::uint64_t{2} << 30)},
-     {"huge.bin"}, transcript("1"), 1, input::file, output::file, rlim_t{64} << 20},
+     {"huge.bin"}, transcript("1"), 1, input::file, output::file, rlim_t{64} << 20, nullptr, "",
+     true},
     // Text mode: a carriage return is whitespace on both systems, and on
     // Windows a byte 0x1A ends the file; on POSIX it is a token byte.
     {"crlf_files", {file("Dictionary.txt", "hello\r\nworld\r\n"),
@@ -173,6 +225,42 @@ const e2e_case kCases[] = {
     {"byte_0x1a_in_dictionary", {file("Dictionary.txt", "hello\n\x1Aworld\n"),
                                  file("doc.txt", "world hello")},
      {"doc.txt"}, transcript("0"), 1, input::file, output::file, 0, nullptr, transcript("1")},
+    // Hostile inputs: whatever a user points the program at, it finishes
+    // with the exact transcript.
+    {"binary_executable", {kDictionary, copy_of("program.bin", kBinaryDocument)}, {"program.bin"},
+     transcript(reference_count(kDictionaryWords, read_all(kBinaryDocument), false)), 1,
+     input::file, output::file, 0, nullptr,
+     transcript(reference_count(kDictionaryWords, read_all(kBinaryDocument), true))},
+    // (Not "nul.bin": on Windows that name is the null device.)
+    {"only_nul_bytes", {kDictionary, file("zeros.bin", std::string(1 << 20, '\0'))}, {"zeros.bin"},
+     transcript("1"), 1},
+    {"gigabyte_of_one_byte_tokens", {kDictionary, repeated("q.txt", "q ", std::uint64_t{1} << 30)},
+     {"q.txt"}, transcript("536870912"), 1, input::file, output::file, rlim_t{64} << 20,
+     nullptr, "", true},
+    {"dictionary_of_one_100_mb_line",
+     {repeated("Dictionary.txt", "abcdefghij", std::uint64_t{100} << 20),
+      file("doc.txt", "abc JAB, hij xyz")},
+     {"doc.txt"}, transcript("1"), 1},
+    {"dictionary_out_of_memory", {sparse("Dictionary.txt", std::uint64_t{512} << 20),
+                                  file("doc.txt", "a b")},
+     {"doc.txt"}, kStart + kDictionaryError + kChecking + report("2"), 2, input::file,
+     output::file, rlim_t{128} << 20, "the emulator itself needs more address space than the limit",
+     "", true},
+    {"fifo_document", {kDictionary, fifo("pipe.txt", "Hello, wrold!\n")}, {"pipe.txt"},
+     transcript("1"), 1, input::file, output::file, 0, "Windows programs do not open FIFOs"},
+    {"dev_null_document", {kDictionary}, {"/dev/null"}, transcript("0"), 1},
+    {"dev_null_dictionary", {symlink_to("Dictionary.txt", "/dev/null"), kLetter}, {"letter.txt"},
+     transcript("6"), 1},
+    {"unreadable_document", {kDictionary, unreadable("secret.txt", "hello")}, {"secret.txt"},
+     kStart + kChecking + kOpenError + report("0"), 2, input::file, output::file, 0,
+     "Wine runs only as the owner of its prefix"},
+    {"path_with_spaces_and_non_ascii",
+     {kDictionary, file("my letter \xC3\xA9t\xC3\xA9 (1).txt", "Hello wrold")},
+     {"my letter \xC3\xA9t\xC3\xA9 (1).txt"}, transcript("1"), 1},
+    {"dangling_symlink_dictionary", {symlink_to("Dictionary.txt", "no-such-file.txt"), kLetter},
+     {"letter.txt"}, kStart + kDictionaryError + kChecking + report("6"), 2},
+    {"stdin_closed_pipe", {kDictionary, kLetter}, {"letter.txt"}, transcript("3"), 0,
+     input::closed_pipe},
     // Pauses that nobody can answer do not wait.
     {"stdin_dev_null", {kDictionary, kLetter}, {"letter.txt"}, transcript("3"), 0,
      input::dev_null},
@@ -204,6 +292,33 @@ void make_fixture(const std::string& dir, const fixture& f) {
     }
     case fixture::fifo:
       ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+      break;
+    case fixture::repeated: {
+      std::ofstream out(path, std::ios::binary);
+      std::string block;
+      while (block.size() < (1u << 20)) block += f.content;
+      block.resize((1u << 20) / f.content.size() * f.content.size());
+      std::uint64_t left = f.size;
+      while (left > 0) {
+        std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(left, block.size()));
+        out.write(block.data(), static_cast<std::streamsize>(n));
+        left -= n;
+      }
+      ASSERT_TRUE(out.good());
+      break;
+    }
+    case fixture::copy:
+      std::filesystem::copy_file(f.content, path);
+      break;
+    case fixture::unreadable:
+      write_file(path, f.content);
+      std::filesystem::permissions(path, std::filesystem::perms::none);
+      // A run as nobody must still reach its working directory.
+      std::filesystem::permissions(dir, std::filesystem::perms::owner_all |
+                                            std::filesystem::perms::group_read |
+                                            std::filesystem::perms::group_exec |
+                                            std::filesystem::perms::others_read |
+                                            std::filesystem::perms::others_exec);
       break;
   }
 }
@@ -243,6 +358,9 @@ run_result run_program(const std::string& dir, const e2e_case& c) {
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
 
+  bool run_as_nobody = false;
+  for (const fixture& f : c.files) run_as_nobody |= f.what == fixture::unreadable && geteuid() == 0;
+
   pid_t pid = fork();
   if (pid == 0) {
     if (chdir(dir.c_str()) != 0) _exit(126);
@@ -254,6 +372,13 @@ run_result run_program(const std::string& dir, const e2e_case& c) {
         break;
       }
       case input::closed: close(STDIN_FILENO); break;
+      case input::closed_pipe: {
+        int fds[2];
+        if (pipe(fds) != 0) _exit(126);
+        close(fds[1]);
+        dup2(fds[0], STDIN_FILENO);
+        break;
+      }
     }
     if (c.stdout_kind == output::closed_pipe) {
       dup2(pipe_fds[1], STDOUT_FILENO);
@@ -262,7 +387,10 @@ run_result run_program(const std::string& dir, const e2e_case& c) {
       dup2(out_fd, STDOUT_FILENO);
     }
     dup2(err_fd, STDERR_FILENO);
-    if (c.address_space_limit != 0 && !windows) {
+    if (run_as_nobody) {
+      if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(126);
+    }
+    if (c.address_space_limit != 0 && !windows && !checked) {
       struct rlimit limit = {c.address_space_limit, c.address_space_limit};
       setrlimit(RLIMIT_AS, &limit);
     }
@@ -274,7 +402,20 @@ run_result run_program(const std::string& dir, const e2e_case& c) {
     close(pipe_fds[1]);
   }
 
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  // Each FIFO gets a writer that waits for the program to open it.
+  std::vector<pid_t> writers;
+  for (const fixture& f : c.files) {
+    if (f.what != fixture::fifo) continue;
+    pid_t writer = fork();
+    if (writer == 0) {
+      int fd = open((dir + "/" + f.name).c_str(), O_WRONLY);
+      if (fd >= 0 && write(fd, f.content.data(), f.content.size()) < 0) _exit(1);
+      _exit(0);
+    }
+    writers.push_back(writer);
+  }
+
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(100);
   for (;;) {
     pid_t done = waitpid(pid, &result.wait_status, WNOHANG);
     if (done == pid) break;
@@ -285,6 +426,10 @@ run_result run_program(const std::string& dir, const e2e_case& c) {
       break;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  for (pid_t writer : writers) {
+    kill(writer, SIGKILL);
+    waitpid(writer, nullptr, 0);
   }
   result.stdin_taken = lseek(in_fd, 0, SEEK_CUR);
   close(in_fd);
@@ -305,6 +450,7 @@ class e2e_test : public testing::TestWithParam<e2e_case> {
 TEST_P(e2e_test, transcript) {
   const e2e_case& c = GetParam();
   if (windows && c.native_only != nullptr) GTEST_SKIP() << c.native_only;
+  if (checked && c.huge) GTEST_SKIP() << "too slow under valgrind and sanitizers; the plain run has it";
   for (const fixture& f : c.files) make_fixture(dir_.path, f);
   run_result r = run_program(dir_.path, c);
   ASSERT_FALSE(r.timed_out) << "the run did not end";
@@ -453,6 +599,8 @@ int main(int argc, char** argv) {
       emulator = arg.substr(11);
     else if (arg == "--windows")
       windows = true;
+    else if (arg == "--checked")
+      checked = true;
     else if (arg.rfind("--pause-prompt=", 0) == 0)
       pause_prompt = arg.substr(15);
     else if (arg.rfind("--env=", 0) == 0 && arg.find('=', 6) != std::string::npos)
