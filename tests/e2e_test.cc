@@ -2,7 +2,7 @@
 // real files, its standard input a file so that the bytes its pauses took can
 // be counted afterwards. Each case states the exact standard output.
 //
-// Usage: spellcheck_e2e PROGRAM [--emulator=COMMAND] [--windows] [--checked]
+// Usage: spellcheck_e2e PROGRAM [--emulator="COMMAND ARGS"] [--windows] [--checked]
 //                       [--pause-prompt=TEXT] [--env=NAME=VALUE...] [gtest flags]
 //
 // --windows runs the same cases against a Windows build (through
@@ -40,7 +40,7 @@ namespace {
 using namespace std::string_literals;
 
 std::string program_path;
-std::string emulator;  // runs the program when not empty, e.g. wine
+std::vector<std::string> emulator;  // the command that runs the program, e.g. wine
 bool windows = false;
 bool checked = false;  // under valgrind or a sanitizer: no address-space limits, no huge files
 std::string pause_prompt = "Press any key to continue... ";
@@ -350,8 +350,7 @@ run_result run_program(const std::string& dir, const e2e_case& c) {
     if (pipe(pipe_fds) != 0) return result;
   }
 
-  std::vector<std::string> args;
-  if (!emulator.empty()) args.push_back(emulator);
+  std::vector<std::string> args = emulator;
   args.push_back(program_path);
   args.insert(args.end(), c.arguments.begin(), c.arguments.end());
   std::vector<char*> argv;
@@ -521,13 +520,17 @@ TEST_P(terminal_test, pause_restores_terminal) {
   termios before{};
   ASSERT_EQ(tcgetattr(slave, &before), 0);
 
-  std::string program = program_path, argument = "letter.txt";
-  char* argv[] = {program.data(), argument.data(), nullptr};
+  std::vector<std::string> args = emulator;
+  args.push_back(program_path);
+  args.push_back("letter.txt");
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
   pid_t pid = fork();
   if (pid == 0) {
     close(master);
     if (chdir(dir_.path.c_str()) != 0 || login_tty(slave) != 0) _exit(126);
-    execv(argv[0], argv);
+    execvp(argv[0], argv.data());
     _exit(127);
   }
 
@@ -595,8 +598,10 @@ int main(int argc, char** argv) {
   }
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
-    if (arg.rfind("--emulator=", 0) == 0)
-      emulator = arg.substr(11);
+    if (arg.rfind("--emulator=", 0) == 0) {
+      std::istringstream words(arg.substr(11));
+      for (std::string word; words >> word;) emulator.push_back(word);
+    }
     else if (arg == "--windows")
       windows = true;
     else if (arg == "--checked")

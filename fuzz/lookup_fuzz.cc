@@ -1,0 +1,35 @@
+// normalise_token() and dictionary_contains() on arbitrary bytes, on every
+// scan path this CPU runs, against the plain rules.
+// Input: one byte giving the token's length (0..71), the token, then the text.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "checking/checking.h"
+#include "dictionary/scan.h"
+#include "fuzz/fuzz_reference.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  std::size_t length = std::min<std::size_t>(data[0] % 72, size - 1);
+  std::string token(reinterpret_cast<const char*>(data + 1), length);
+  std::string text(reinterpret_cast<const char*>(data + 1 + length), size - 1 - length);
+
+  std::string normalised = token;
+  normalise_token(normalised);
+  if (normalised != reference_normalise(token)) std::abort();
+
+  for (scan_path path : kAllPaths) {
+    if (!scan_path_supported(path)) continue;
+    for (const std::string& t : {token, normalised}) {
+      if (dictionary_contains_on(path, text, t) != reference_contains(text, t)) std::abort();
+      // A token cut from the text itself is always found.
+      if (!text.empty()) {
+        std::size_t at = t.size() % text.size();
+        std::string piece = text.substr(at, t.size());
+        if (!dictionary_contains_on(path, text, piece)) std::abort();
+      }
+    }
+  }
+  return 0;
+}

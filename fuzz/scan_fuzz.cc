@@ -1,0 +1,66 @@
+// A whole document scan fed to the scanner in pieces of random sizes, on
+// every path this CPU runs, against a count made the plain way.
+// Input: one byte giving the dictionary text's length, that text, then the
+// document; the piece sizes come from a generator seeded by the input.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "checking/checking.h"
+#include "dictionary/scan.h"
+#include "fuzz/fuzz_reference.h"
+
+namespace {
+
+std::int64_t reference_count(const std::string& dictionary, const std::string& document) {
+  std::int64_t count = 0;
+  std::string token;
+  bool in_token = false;
+  auto settle = [&] {
+    if (in_token && !reference_contains(dictionary, reference_normalise(token))) ++count;
+    token.clear();
+    in_token = false;
+  };
+  for (char c : document) {
+    if (reference_space(c)) {
+      settle();
+    } else {
+      token += c;
+      in_token = true;
+    }
+  }
+  settle();
+  return count;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  std::size_t length = std::min<std::size_t>(data[0], size - 1);
+  std::string dictionary(reinterpret_cast<const char*>(data + 1), length);
+  std::string document(reinterpret_cast<const char*>(data + 1 + length), size - 1 - length);
+  const std::int64_t expected = reference_count(dictionary, document);
+
+  std::uint32_t seed = 2166136261u;
+  for (std::size_t i = 0; i < size; ++i) seed = (seed ^ data[i]) * 16777619u;
+  for (scan_path path : kAllPaths) {
+    if (!scan_path_supported(path)) continue;
+    std::uint32_t state = seed | 1;
+    token_scan scan;
+    std::size_t at = 0;
+    while (at < document.size()) {
+      state ^= state << 13;
+      state ^= state >> 17;
+      state ^= state << 5;
+      // Mostly small pieces, sometimes larger than the 64-byte windows.
+      std::size_t piece = state % 8 == 0 ? state % 300 : state % 9;
+      piece = std::min(piece, document.size() - at);
+      scan_piece_on(path, scan, dictionary, document.data() + at, piece);
+      at += piece;
+    }
+    finish_scan(scan, dictionary);
+    if (scan.issue_count != expected) std::abort();
+  }
+  return 0;
+}
