@@ -2,6 +2,10 @@
 // The word list is $SPELLCHECK_WORDS, or /usr/share/dict/american-english.
 #include <benchmark/benchmark.h>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -53,6 +57,37 @@ void memchr_absent_byte(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+// The ceiling of a two-probe scan on this machine: the same two offset loads
+// and compares per 32 positions as the AVX2 kernel, with nothing else (the
+// probe bytes are absent, so no candidate is ever confirmed).
+__attribute__((target("avx2"), noinline)) bool two_probe_loop(const unsigned char* text,
+                                                              std::size_t size) {
+  const __m256i a = _mm256_set1_epi8(1), b = _mm256_set1_epi8(2);
+  __m256i any = _mm256_setzero_si256();
+  for (std::size_t i = 0; i + 128 + 3 <= size; i += 128) {
+    for (int k = 0; k < 4; ++k) {
+      __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + i + 32 * k));
+      __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + i + 32 * k + 3));
+      any = _mm256_or_si256(any, _mm256_and_si256(_mm256_cmpeq_epi8(x, a), _mm256_cmpeq_epi8(y, b)));
+    }
+    if (!_mm256_testz_si256(any, any)) return true;
+  }
+  return false;
+}
+
+void two_probe_ceiling(benchmark::State& state) {
+  if (!scan_path_supported(scan_path::avx2)) {
+    state.SkipWithError("not supported on this CPU");
+    return;
+  }
+  const std::string& text = word_list();
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  for (auto _ : state) benchmark::DoNotOptimize(two_probe_loop(bytes, text.size()));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+#endif
+
 // Reading and splitting where every token is found at once.
 void split_found_tokens(benchmark::State& state) {
   std::string document;
@@ -61,6 +96,19 @@ void split_found_tokens(benchmark::State& state) {
     token_scan s;
     scan_piece(s, "a\n", document.data(), document.size());
     finish_scan(s, "a\n");
+    benchmark::DoNotOptimize(s.issue_count);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * document.size()));
+}
+
+// The same with two tokens taking turns, so that every one is looked up.
+void split_alternating_tokens(benchmark::State& state) {
+  std::string document;
+  for (int i = 0; i < (1 << 19); ++i) document += "a b ";
+  for (auto _ : state) {
+    token_scan s;
+    scan_piece(s, "a\nb\n", document.data(), document.size());
+    finish_scan(s, "a\nb\n");
     benchmark::DoNotOptimize(s.issue_count);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * document.size()));
@@ -80,6 +128,9 @@ void split_words(benchmark::State& state) {
 
 int register_all() {
   benchmark::RegisterBenchmark("memchr_absent_byte", memchr_absent_byte);
+#if defined(__x86_64__) || defined(__i386__)
+  benchmark::RegisterBenchmark("two_probe_ceiling", two_probe_ceiling);
+#endif
   for (scan_path path : {scan_path::avx2, scan_path::sse2, scan_path::portable}) {
     for (const char* token : kAbsent)
       benchmark::RegisterBenchmark(
@@ -91,6 +142,7 @@ int register_all() {
           path, token);
   }
   benchmark::RegisterBenchmark("document/split_found_tokens", split_found_tokens);
+  benchmark::RegisterBenchmark("document/split_alternating_tokens", split_alternating_tokens);
   benchmark::RegisterBenchmark("document/split_words", split_words);
   return 0;
 }
