@@ -58,14 +58,14 @@ if [ "$peer_count" != "$count" ]; then
   exit 1
 fi
 
-read -r volume memchr_rate < <("$root/build-bench/scan_volume" jargon.txt Dictionary.txt)
-awk -v v="$volume" -v m="$memchr_rate" -v s="$seconds" -v ps="$peer_seconds" \
+read -r volume memchr_rate memchr_best < <("$root/build-bench/scan_volume" jargon.txt Dictionary.txt)
+awk -v v="$volume" -v m="$memchr_rate" -v mb="$memchr_best" -v s="$seconds" -v ps="$peer_seconds" \
     -v d="$(stat -c %s Dictionary.txt)" -v pk="$peak" 'BEGIN {
   printf "document:            %d bytes; word list %d bytes\n", '"$(stat -c %s jargon.txt)"', d
   printf "speed-up:            %.1f times the peer\n", ps / s
   printf "scanned:             %.1f GB of word list\n", v / 1e9
   printf "scan rate:           %.1f GB/s end to end\n", v / s / 1e9
-  printf "memchr rate:         %.1f GB/s (absent byte, same buffer, best round)\n", m / 1e9
-  printf "fraction of memchr:  %.2f\n", v / s / m
+  printf "memchr rate:         %.1f GB/s sustained over 2 s (best round %.1f GB/s); absent byte, same buffer\n", m / 1e9, mb / 1e9
+  printf "fraction of memchr:  %.2f of the sustained rate (%.2f of the best round)\n", v / s / m, v / s / mb
   printf "peak memory:         %d KB = word list + %.1f MB\n", pk, (pk * 1024 - d) / 1048576
 }'

@@ -64,8 +64,8 @@ void memchr_absent_byte(benchmark::State& state) {
 __attribute__((target("avx2"), noinline)) bool two_probe_loop(const unsigned char* text,
                                                               std::size_t size) {
   const __m256i a = _mm256_set1_epi8(1), b = _mm256_set1_epi8(2);
-  __m256i any = _mm256_setzero_si256();
   for (std::size_t i = 0; i + 128 + 3 <= size; i += 128) {
+    __m256i any = _mm256_setzero_si256();
     for (int k = 0; k < 4; ++k) {
       __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + i + 32 * k));
       __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + i + 32 * k + 3));
