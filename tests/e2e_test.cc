@@ -350,15 +350,27 @@ run_result run_program(const std::string& dir, const e2e_case& c) {
     if (pipe(pipe_fds) != 0) return result;
   }
 
+  bool run_as_nobody = false;
+  for (const fixture& f : c.files) run_as_nobody |= f.what == fixture::unreadable && geteuid() == 0;
+  // The build tree may lie where nobody cannot reach (under /root, say): a
+  // run as nobody uses a copy of the program in its own working directory.
+  std::string program = program_path;
+  if (run_as_nobody) {
+    program = dir + "/.program";
+    std::filesystem::copy_file(program_path, program);
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all |
+                                              std::filesystem::perms::group_exec |
+                                              std::filesystem::perms::others_exec |
+                                              std::filesystem::perms::group_read |
+                                              std::filesystem::perms::others_read);
+  }
+
   std::vector<std::string> args = emulator;
-  args.push_back(program_path);
+  args.push_back(program);
   args.insert(args.end(), c.arguments.begin(), c.arguments.end());
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
-
-  bool run_as_nobody = false;
-  for (const fixture& f : c.files) run_as_nobody |= f.what == fixture::unreadable && geteuid() == 0;
 
   pid_t pid = fork();
   if (pid == 0) {
