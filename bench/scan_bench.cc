@@ -2,15 +2,12 @@
 // The word list is $SPELLCHECK_WORDS, or /usr/share/dict/american-english.
 #include <benchmark/benchmark.h>
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#endif
-
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "bench/ceiling.h"
 #include "checking/checking.h"
 #include "dictionary/dictionary.h"
 #include "dictionary/scan.h"
@@ -57,27 +54,9 @@ void memchr_absent_byte(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 
-#if defined(__x86_64__) || defined(__i386__)
-// The ceiling of a two-probe scan on this machine: the same two offset loads
-// and compares per 32 positions as the AVX2 kernel, with nothing else (the
-// probe bytes are absent, so no candidate is ever confirmed).
-__attribute__((target("avx2"), noinline)) bool two_probe_loop(const unsigned char* text,
-                                                              std::size_t size) {
-  const __m256i a = _mm256_set1_epi8(1), b = _mm256_set1_epi8(2);
-  for (std::size_t i = 0; i + 128 + 3 <= size; i += 128) {
-    __m256i any = _mm256_setzero_si256();
-    for (int k = 0; k < 4; ++k) {
-      __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + i + 32 * k));
-      __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + i + 32 * k + 3));
-      any = _mm256_or_si256(any, _mm256_and_si256(_mm256_cmpeq_epi8(x, a), _mm256_cmpeq_epi8(y, b)));
-    }
-    if (!_mm256_testz_si256(any, any)) return true;
-  }
-  return false;
-}
-
+// The ceiling of a two-probe scan on this machine (see ceiling.h).
 void two_probe_ceiling(benchmark::State& state) {
-  if (!scan_path_supported(scan_path::avx2)) {
+  if (two_probe_loop == nullptr || !scan_path_supported(scan_path::avx2)) {
     state.SkipWithError("not supported on this CPU");
     return;
   }
@@ -86,7 +65,6 @@ void two_probe_ceiling(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(two_probe_loop(bytes, text.size()));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
-#endif
 
 // Reading and splitting where every token is found at once.
 void split_found_tokens(benchmark::State& state) {
@@ -128,9 +106,7 @@ void split_words(benchmark::State& state) {
 
 int register_all() {
   benchmark::RegisterBenchmark("memchr_absent_byte", memchr_absent_byte);
-#if defined(__x86_64__) || defined(__i386__)
   benchmark::RegisterBenchmark("two_probe_ceiling", two_probe_ceiling);
-#endif
   for (scan_path path : {scan_path::avx2, scan_path::sse2, scan_path::portable}) {
     for (const char* token : kAbsent)
       benchmark::RegisterBenchmark(
