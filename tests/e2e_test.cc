@@ -462,6 +462,11 @@ TEST_P(e2e_test, transcript) {
   const e2e_case& c = GetParam();
   if (windows && c.native_only != nullptr) GTEST_SKIP() << c.native_only;
   if (checked && c.huge) GTEST_SKIP() << "too slow under valgrind and sanitizers; the plain run has it";
+  std::uintmax_t needed = 0;
+  for (const fixture& f : c.files)
+    if (f.what == fixture::repeated) needed += f.size;
+  if (needed > 0 && std::filesystem::space(dir_.path).available < needed + (std::uintmax_t{256} << 20))
+    GTEST_SKIP() << "needs " << (needed >> 20) << " MiB free in " << dir_.path;
   for (const fixture& f : c.files) make_fixture(dir_.path, f);
   run_result r = run_program(dir_.path, c);
   ASSERT_FALSE(r.timed_out) << "the run did not end";
