@@ -1,7 +1,6 @@
 #include "checking/checking.h"
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 #include <new>
 
@@ -48,25 +47,9 @@ static_assert(sizeof(kStrippedPunctuation) - 1 == 25, "the stripped set has 25 c
 
 constexpr std::size_t kReadBlock = 1 << 18;
 
-// A token that appears twice in a row (as in a list, or a column of one
-// word) is looked up once. Only the last short token is remembered, so this
-// costs one comparison and no memory that grows.
 void look_up(token_scan& scan, std::string_view dictionary_text, const char* token,
              std::size_t length) {
-  bool found;
-  if (length == scan.recent_length &&
-      (length == 0 || (token[0] == scan.recent[0] &&
-                       (length == 1 || std::memcmp(token + 1, scan.recent + 1, length - 1) == 0)))) {
-    found = scan.recent_found;
-  } else {
-    found = dictionary_contains(dictionary_text, std::string_view(token, length));
-    if (length <= sizeof scan.recent) {
-      std::memcpy(scan.recent, token, length);
-      scan.recent_length = length;
-      scan.recent_found = found;
-    }
-  }
-  if (!found) ++scan.issue_count;
+  if (!dictionary_contains(dictionary_text, std::string_view(token, length))) ++scan.issue_count;
 }
 
 // Makes room in the token buffer for `more` normalised bytes, never beyond

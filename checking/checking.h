@@ -30,10 +30,6 @@ struct token_scan {
   bool in_token = false;         // the last piece ended inside a token
   bool token_counted = false;    // that token is already known to be missing
   std::int64_t issue_count = 0;
-  // The last short token looked up, and whether it was found.
-  char recent[64];
-  std::size_t recent_length = sizeof recent + 1;  // none yet
-  bool recent_found = false;
 };
 
 // Scans `size` bytes that follow what the scan has seen so far.
