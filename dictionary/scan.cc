@@ -31,11 +31,13 @@ constexpr frequency_table make_frequencies() {
 constexpr frequency_table kFrequency = make_frequencies();
 
 // Two probes are enough while both are rare: a 32-byte window then holds a
-// place where both match less than about one time in fifty (32 * f0 * f1 <
-// 0.02, frequencies in parts per 10,000). Tokens made of common letters take
-// a third probe; it costs a third more loads per window but keeps the loop
-// from stopping at every other window.
-constexpr unsigned long kTwoProbeLimit = 62500;
+// place where both match less than about one time in twelve (32 * f0 * f1 <
+// 0.08, frequencies in parts per 10,000), and such a place is confirmed in
+// registers cheaply. Tokens made of common letters take a third probe; it
+// costs half as many loads and compares again per window but keeps the loop
+// from stopping at every other window. The limit was tuned on the Jargon File
+// against american-english: 0.02 and "always two" were both slower.
+constexpr unsigned long kTwoProbeLimit = 250000;
 
 scan_path decide_scan_path() {
   scan_path best = scan_path::portable;
