@@ -81,9 +81,5 @@ dictionary_load load_dictionary_file(const char* path) {
 // first byte to the first match, on the fastest path this CPU runs.
 bool dictionary_contains(std::string_view dictionary_text, std::string_view token) {
   static const scan_kernel kernel = kernel_for(chosen_scan_path());
-  if (token.empty()) return true;
-  if (token.size() > dictionary_text.size()) return false;
-  return kernel(reinterpret_cast<const unsigned char*>(dictionary_text.data()),
-                dictionary_text.size(), reinterpret_cast<const unsigned char*>(token.data()),
-                token.size(), choose_probes(token));
+  return dictionary_contains_with(kernel, dictionary_text, token);
 }

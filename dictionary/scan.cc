@@ -108,12 +108,18 @@ scan_path chosen_scan_path() {
   return path;
 }
 
-bool dictionary_contains_on(scan_path path, std::string_view dictionary_text,
-                            std::string_view token) {
+// The cases no kernel takes (an empty token, one longer than the text) are
+// settled here, once for every path.
+bool dictionary_contains_with(scan_kernel kernel, std::string_view dictionary_text,
+                              std::string_view token) {
   if (token.empty()) return true;
   if (token.size() > dictionary_text.size()) return false;
-  return kernel_for(path)(reinterpret_cast<const unsigned char*>(dictionary_text.data()),
-                          dictionary_text.size(),
-                          reinterpret_cast<const unsigned char*>(token.data()), token.size(),
-                          choose_probes(token));
+  return kernel(reinterpret_cast<const unsigned char*>(dictionary_text.data()),
+                dictionary_text.size(), reinterpret_cast<const unsigned char*>(token.data()),
+                token.size(), choose_probes(token));
+}
+
+bool dictionary_contains_on(scan_path path, std::string_view dictionary_text,
+                            std::string_view token) {
+  return dictionary_contains_with(kernel_for(path), dictionary_text, token);
 }

@@ -45,6 +45,10 @@ scan_path chosen_scan_path();
 // The name of a path as SPELLCHECK_SCAN spells it.
 const char* scan_path_name(scan_path path);
 
+// dictionary_contains() with a given kernel.
+bool dictionary_contains_with(scan_kernel kernel, std::string_view dictionary_text,
+                              std::string_view token);
+
 // dictionary_contains() on a given path, which must be supported.
 bool dictionary_contains_on(scan_path path, std::string_view dictionary_text,
                             std::string_view token);
