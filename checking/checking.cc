@@ -82,6 +82,14 @@ void append_normalised(token_scan& scan, std::size_t hopeless, const unsigned ch
   scan.token_length = length;
 }
 
+// Ends the token held in the buffer: looks it up unless it is already
+// counted, and empties the buffer for the next one.
+void end_buffered_token(token_scan& scan, std::string_view dictionary_text) {
+  if (!scan.token_counted) look_up(scan, dictionary_text, scan.token.data(), scan.token_length);
+  scan.token_length = 0;
+  scan.token_counted = false;
+}
+
 // The first whitespace byte at or after p, or end.
 const unsigned char* skip_token_bytes(classify_kernel classify, const unsigned char* p,
                                       const unsigned char* end) {
@@ -120,11 +128,8 @@ void end_whole_token(token_scan& scan, std::string_view dictionary_text, std::si
             static_cast<std::size_t>(stop - start));
     return;
   }
-  scan.token_length = 0;
   append_normalised(scan, hopeless, start, stop);
-  if (!scan.token_counted) look_up(scan, dictionary_text, scan.token.data(), scan.token_length);
-  scan.token_length = 0;
-  scan.token_counted = false;
+  end_buffered_token(scan, dictionary_text);
 }
 
 // The fast path: 64 bytes classified at once, tokens found from the bit
@@ -213,10 +218,8 @@ void scan_piece(token_scan& scan, std::string_view dictionary_text, const char* 
 
 void finish_scan(token_scan& scan, std::string_view dictionary_text) {
   if (!scan.in_token) return;
-  if (!scan.token_counted) look_up(scan, dictionary_text, scan.token.data(), scan.token_length);
-  scan.token_length = 0;
+  end_buffered_token(scan, dictionary_text);
   scan.in_token = false;
-  scan.token_counted = false;
 }
 
 document_check check_document(const char* path, std::string_view dictionary_text) {
