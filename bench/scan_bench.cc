@@ -66,39 +66,14 @@ void two_probe_ceiling(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 
-// Reading and splitting where every token is found at once.
-void split_found_tokens(benchmark::State& state) {
+// Reading and splitting `piece` repeated `times`, against `dictionary`.
+void split(benchmark::State& state, const char* piece, int times, const char* dictionary) {
   std::string document;
-  for (int i = 0; i < (1 << 20); ++i) document += "a ";
+  for (int i = 0; i < times; ++i) document += piece;
   for (auto _ : state) {
     token_scan s;
-    scan_piece(s, "a\n", document.data(), document.size());
-    finish_scan(s, "a\n");
-    benchmark::DoNotOptimize(s.issue_count);
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * document.size()));
-}
-
-// The same with two tokens taking turns, so that every one is looked up.
-void split_alternating_tokens(benchmark::State& state) {
-  std::string document;
-  for (int i = 0; i < (1 << 19); ++i) document += "a b ";
-  for (auto _ : state) {
-    token_scan s;
-    scan_piece(s, "a\nb\n", document.data(), document.size());
-    finish_scan(s, "a\nb\n");
-    benchmark::DoNotOptimize(s.issue_count);
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * document.size()));
-}
-
-void split_words(benchmark::State& state) {
-  std::string document;
-  for (int i = 0; i < (1 << 17); ++i) document += "The, quick (brown) fox-jumps\n";
-  for (auto _ : state) {
-    token_scan s;
-    scan_piece(s, "the\nquick\nbrown\nfoxjumps\n", document.data(), document.size());
-    finish_scan(s, "the\nquick\nbrown\nfoxjumps\n");
+    scan_piece(s, dictionary, document.data(), document.size());
+    finish_scan(s, dictionary);
     benchmark::DoNotOptimize(s.issue_count);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * document.size()));
@@ -117,9 +92,12 @@ int register_all() {
           (std::string("contains/") + scan_path_name(path) + "/found/" + token).c_str(), scan,
           path, token);
   }
-  benchmark::RegisterBenchmark("document/split_found_tokens", split_found_tokens);
-  benchmark::RegisterBenchmark("document/split_alternating_tokens", split_alternating_tokens);
-  benchmark::RegisterBenchmark("document/split_words", split_words);
+  // Every token found at once; then two taking turns; then words that need normalising.
+  benchmark::RegisterBenchmark("document/split_found_tokens", split, "a ", 1 << 20, "a\n");
+  benchmark::RegisterBenchmark("document/split_alternating_tokens", split, "a b ", 1 << 19,
+                               "a\nb\n");
+  benchmark::RegisterBenchmark("document/split_words", split, "The, quick (brown) fox-jumps\n",
+                               1 << 17, "the\nquick\nbrown\nfoxjumps\n");
   return 0;
 }
 
