@@ -7,7 +7,7 @@
 
 #include "checking/checking.h"
 #include "dictionary/scan.h"
-#include "fuzz/fuzz_reference.h"
+#include "tests/reference.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   normalise_token(normalised);
   if (normalised != reference_normalise(token)) std::abort();
 
-  for (scan_path path : kAllPaths) {
+  for (scan_path path : kAllScanPaths) {
     if (!scan_path_supported(path)) continue;
     for (const std::string& t : {token, normalised}) {
       if (dictionary_contains_on(path, text, t) != reference_contains(text, t)) std::abort();

@@ -8,32 +8,7 @@
 
 #include "checking/checking.h"
 #include "dictionary/scan.h"
-#include "fuzz/fuzz_reference.h"
-
-namespace {
-
-std::int64_t reference_count(const std::string& dictionary, const std::string& document) {
-  std::int64_t count = 0;
-  std::string token;
-  bool in_token = false;
-  auto settle = [&] {
-    if (in_token && !reference_contains(dictionary, reference_normalise(token))) ++count;
-    token.clear();
-    in_token = false;
-  };
-  for (char c : document) {
-    if (reference_space(c)) {
-      settle();
-    } else {
-      token += c;
-      in_token = true;
-    }
-  }
-  settle();
-  return count;
-}
-
-}  // namespace
+#include "tests/reference.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
@@ -44,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::uint32_t seed = 2166136261u;
   for (std::size_t i = 0; i < size; ++i) seed = (seed ^ data[i]) * 16777619u;
-  for (scan_path path : kAllPaths) {
+  for (scan_path path : kAllScanPaths) {
     if (!scan_path_supported(path)) continue;
     std::uint32_t state = seed | 1;
     token_scan scan;

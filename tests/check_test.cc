@@ -7,6 +7,7 @@
 #include <string>
 
 #include "checking/checking.h"
+#include "tests/reference.h"
 #include "tests/temp_dir.h"
 
 namespace {
@@ -170,25 +171,7 @@ TEST_P(check_paths, pieces_match_plain_count) {
     std::size_t length = random() % (round % 2 == 0 ? 40 : 700);
     for (std::size_t i = 0; i < length; ++i) document += alphabet[random() % alphabet.size()];
 
-    std::int64_t expected = 0;
-    std::string token;
-    auto settle = [&] {
-      if (token.empty()) return;
-      std::string looked_up;
-      for (char c : token) {
-        if (c == '-' || c == '.') continue;
-        looked_up += c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
-      }
-      if (dictionary.find(looked_up) == std::string::npos) ++expected;
-      token.clear();
-    };
-    for (char c : document) {
-      if (c == ' ' || c == '\n' || c == '\t' || c == '\r')
-        settle();
-      else
-        token += c;
-    }
-    settle();
+    const std::int64_t expected = reference_count(dictionary, document);
 
     token_scan scan;
     std::size_t at = 0;
@@ -203,8 +186,7 @@ TEST_P(check_paths, pieces_match_plain_count) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(paths, check_paths,
-                         testing::Values(scan_path::portable, scan_path::sse2, scan_path::avx2),
+INSTANTIATE_TEST_SUITE_P(paths, check_paths, testing::ValuesIn(kAllScanPaths),
                          [](const auto& info) { return std::string(scan_path_name(info.param)); });
 
 }  // namespace

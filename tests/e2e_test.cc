@@ -33,6 +33,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/reference.h"
 #include "tests/temp_dir.h"
 
 namespace {
@@ -138,32 +139,17 @@ const char* const kNeedsProc = "Windows has no /proc/self/mem";
 
 std::string read_all(const std::string& path);
 
-// The count the long way, for documents whose count is not known by heart:
-// whitespace-separated tokens, the 25 characters erased, A to Z lowered, and
-// a plain substring search. On Windows, text mode ends a file at 0x1A.
-std::string reference_count(std::string dictionary, std::string document, bool text_mode_eof) {
+// The count the long way, for documents whose count is not known by heart.
+// The word list is read as the program reads it: every line ends in a
+// newline, and on Windows, text mode ends a file at 0x1A.
+std::string reference_transcript_count(std::string dictionary, std::string document,
+                                       bool text_mode_eof) {
   if (text_mode_eof) {
     dictionary = dictionary.substr(0, dictionary.find('\x1A'));
     document = document.substr(0, document.find('\x1A'));
   }
   if (!dictionary.empty() && dictionary.back() != '\n') dictionary += '\n';
-  const std::string stripped = "()/\"'!@#$%^&*-+=,.?`~[]{}";
-  const std::string space = " \t\n\v\f\r";
-  long long count = 0;
-  std::size_t at = 0;
-  while ((at = document.find_first_not_of(space, at)) != std::string::npos) {
-    std::size_t end = document.find_first_of(space, at);
-    if (end == std::string::npos) end = document.size();
-    std::string token;
-    for (std::size_t i = at; i < end; ++i) {
-      char c = document[i];
-      if (stripped.find(c) != std::string::npos) continue;
-      token += c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
-    }
-    if (dictionary.find(token) == std::string::npos) ++count;
-    at = end;
-  }
-  return std::to_string(count);
+  return std::to_string(reference_count(dictionary, document));
 }
 
 // Any executable of the machine will do as a binary document.
@@ -228,9 +214,9 @@ const e2e_case kCases[] = {
     // Hostile inputs: whatever a user points the program at, it finishes
     // with the exact transcript.
     {"binary_executable", {kDictionary, copy_of("program.bin", kBinaryDocument)}, {"program.bin"},
-     transcript(reference_count(kDictionaryWords, read_all(kBinaryDocument), false)), 1,
+     transcript(reference_transcript_count(kDictionaryWords, read_all(kBinaryDocument), false)), 1,
      input::file, output::file, 0, nullptr,
-     transcript(reference_count(kDictionaryWords, read_all(kBinaryDocument), true))},
+     transcript(reference_transcript_count(kDictionaryWords, read_all(kBinaryDocument), true))},
     // (Not "nul.bin": on Windows that name is the null device.)
     {"only_nul_bytes", {kDictionary, file("zeros.bin", std::string(1 << 20, '\0'))}, {"zeros.bin"},
      transcript("1"), 1},

@@ -7,14 +7,11 @@
 
 #include "dictionary/dictionary.h"
 #include "dictionary/scan.h"
+#include "tests/reference.h"
 
 namespace {
 
 using namespace std::string_literals;
-
-bool reference(std::string_view text, std::string_view token) {
-  return text.find(token) != std::string_view::npos;
-}
 
 class scan_test : public testing::TestWithParam<scan_path> {
  protected:
@@ -24,7 +21,7 @@ class scan_test : public testing::TestWithParam<scan_path> {
   }
   // Checks one case, and says which it was when it fails.
   void expect_same(const std::string& text, const std::string& token, const char* theme) {
-    ASSERT_EQ(dictionary_contains_on(GetParam(), text, token), reference(text, token))
+    ASSERT_EQ(dictionary_contains_on(GetParam(), text, token), reference_contains(text, token))
         << theme << ": text of " << text.size() << " bytes, token of " << token.size()
         << " bytes [" << token << "]";
   }
@@ -133,8 +130,7 @@ TEST_P(scan_test, random_differential) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(paths, scan_test,
-                         testing::Values(scan_path::portable, scan_path::sse2, scan_path::avx2),
+INSTANTIATE_TEST_SUITE_P(paths, scan_test, testing::ValuesIn(kAllScanPaths),
                          [](const auto& info) { return std::string(scan_path_name(info.param)); });
 
 // The path in use is one this CPU runs, and dictionary_contains() agrees with it.

@@ -1,0 +1,40 @@
+// The rules spelled out the plain way, for tests and fuzz targets to check
+// the program against: whitespace-separated tokens, the 25 characters
+// erased, A to Z lowered, and a plain substring search.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "dictionary/scan.h"
+
+inline std::string reference_normalise(std::string_view token) {
+  const std::string_view stripped = "()/\"'!@#$%^&*-+=,.?`~[]{}";
+  std::string out;
+  for (char c : token) {
+    if (stripped.find(c) != std::string_view::npos) continue;
+    out += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  return out;
+}
+
+inline bool reference_contains(std::string_view text, std::string_view token) {
+  return text.find(token) != std::string_view::npos;
+}
+
+// How many tokens of `document` are not in `dictionary_text`.
+inline std::int64_t reference_count(std::string_view dictionary_text, std::string_view document) {
+  const std::string_view space = " \t\n\v\f\r";
+  std::int64_t count = 0;
+  std::size_t at = 0;
+  while ((at = document.find_first_not_of(space, at)) != std::string_view::npos) {
+    std::size_t end = std::min(document.find_first_of(space, at), document.size());
+    if (!reference_contains(dictionary_text, reference_normalise(document.substr(at, end - at))))
+      ++count;
+    at = end;
+  }
+  return count;
+}
+
+constexpr scan_path kAllScanPaths[] = {scan_path::portable, scan_path::sse2, scan_path::avx2};
