@@ -2,7 +2,6 @@
 // vector. Plain code with no target attribute, so it is the same everywhere.
 #pragma once
 
-#include <cstdint>
 #include <cstring>
 
 #include "dictionary/scan.h"
