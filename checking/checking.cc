@@ -47,7 +47,7 @@ static_assert(sizeof(kStrippedPunctuation) - 1 == 25, "the stripped set has 25 c
 
 constexpr std::size_t kReadBlock = 1 << 18;
 
-void look_up(token_scan& scan, std::string_view dictionary_text, const char* token,
+inline void look_up(token_scan& scan, std::string_view dictionary_text, const char* token,
              std::size_t length) {
   if (!dictionary_contains(dictionary_text, std::string_view(token, length))) ++scan.issue_count;
 }
@@ -118,53 +118,99 @@ void normalise_token(std::string& token) {
 
 namespace {
 
-// A token found whole inside a piece, from `start` to the whitespace at `stop`.
-// A token of lower-case letters only is looked up where it lies; any other is
-// normalised into the token buffer first.
-void end_whole_token(token_scan& scan, std::string_view dictionary_text, std::size_t hopeless,
-                     const unsigned char* start, const unsigned char* stop, bool usual) {
-  if (usual) {
-    look_up(scan, dictionary_text, reinterpret_cast<const char*>(start),
-            static_cast<std::size_t>(stop - start));
-    return;
-  }
+// A token found whole inside a piece, from `start` to the whitespace at
+// `stop`, that needs normalising: it is normalised into the token buffer.
+void end_unusual_token(token_scan& scan, std::string_view dictionary_text, std::size_t hopeless,
+                       const unsigned char* start, const unsigned char* stop) {
   append_normalised(scan, hopeless, start, stop);
   end_buffered_token(scan, dictionary_text);
 }
 
+// Any other whole token, lower-case letters only, is looked up where it
+// lies. This is the inner step of the document scan, kept small enough to
+// be inlined into its loops.
+inline void end_whole_token(token_scan& scan, std::string_view dictionary_text,
+                            std::size_t hopeless, const unsigned char* start,
+                            const unsigned char* stop, bool usual) {
+  if (usual)
+    look_up(scan, dictionary_text, reinterpret_cast<const char*>(start),
+            static_cast<std::size_t>(stop - start));
+  else
+    end_unusual_token(scan, dictionary_text, hopeless, start, stop);
+}
+
+// The tokens of one window from its `starts` and `ends` (see
+// scan_windows). `clean` says the window has no byte that needs
+// normalising, the common case, which then skips the test per token. Starts
+// and ends are taken from two masks rather than one, so that each token
+// waits for one bit to be cleared, not two in a row. Tokens looked up here
+// and not found are added to `missing`, a local count rather than one behind
+// a pointer, so that no store in the loop makes the compiler fetch the
+// dictionary text again. Returns the start of a token that runs on past the
+// window, or nullptr.
+template <bool clean>
+inline const unsigned char* window_tokens(token_scan& scan, std::string_view dictionary_text,
+                                          std::size_t hopeless, const unsigned char* base,
+                                          std::uint64_t starts, std::uint64_t ends,
+                                          std::uint64_t unusual, bool& open_usual,
+                                          std::int64_t& missing) {
+  while (starts != 0) {
+    const std::size_t start = static_cast<unsigned>(__builtin_ctzll(starts));
+    starts &= starts - 1;
+    if (ends == 0) {
+      open_usual = clean || (unusual >> start) == 0;
+      return base + start;
+    }
+    const std::size_t stop = static_cast<unsigned>(__builtin_ctzll(ends));
+    ends &= ends - 1;
+    const char* token = reinterpret_cast<const char*>(base + start);
+    if (clean || (unusual & ((std::uint64_t{1} << stop) - (std::uint64_t{1} << start))) == 0)
+      missing += !dictionary_contains(dictionary_text, std::string_view(token, stop - start));
+    else
+      end_unusual_token(scan, dictionary_text, hopeless, base + start, base + stop);
+  }
+  return nullptr;
+}
+
 // The fast path: 64 bytes classified at once, tokens found from the bit
-// masks. Returns where the byte-by-byte scan must go on: the start of a
-// token that runs past the last whole window, or the first byte after it.
+// masks. A token starts at a token byte that follows whitespace and ends at
+// the whitespace that follows a token byte. Within a window the two alternate:
+// after the end of a token that came in from the window before, the n-th
+// start pairs with the n-th end, unless its token runs on past the window.
+// Returns where the byte-by-byte scan must go on: the start of a token that
+// runs past the last whole window, or the first byte after it.
 const unsigned char* scan_windows(classify_kernel classify, token_scan& scan,
                                   std::string_view dictionary_text, std::size_t hopeless,
                                   const unsigned char* base, const unsigned char* end) {
-  const unsigned char* token_start = nullptr;
-  bool token_usual = true;
+  const unsigned char* open = nullptr;  // a token that runs on into the next window
+  bool open_usual = true;
+  std::uint64_t before = 0;  // 1 when the byte before the window is a token byte
+  std::int64_t missing = 0;
   for (; end - base >= 64; base += 64) {
     std::uint64_t unusual;
     const std::uint64_t space = classify(base, &unusual);
-    unsigned i = 0;  // the next bit to look at
-    for (;;) {
-      if (token_start == nullptr) {
-        std::uint64_t word = i < 64 ? ~space >> i : 0;
-        if (word == 0) break;
-        i += static_cast<unsigned>(__builtin_ctzll(word));
-        token_start = base + i;
-        token_usual = true;
+    const std::uint64_t token = ~space;
+    const std::uint64_t after_token = token << 1 | before;
+    const std::uint64_t starts = token & ~after_token;
+    std::uint64_t ends = space & after_token;
+    before = token >> 63;
+    if (open != nullptr) {
+      if (ends == 0) {
+        open_usual = open_usual && unusual == 0;
+        continue;
       }
-      std::uint64_t gap = i < 64 ? space >> i : 0;
-      if (gap == 0) {
-        if (i < 64 && (unusual >> i) != 0) token_usual = false;
-        break;
-      }
-      unsigned stop = i + static_cast<unsigned>(__builtin_ctzll(gap));
-      if ((unusual >> i) & ((std::uint64_t{1} << (stop - i)) - 1)) token_usual = false;
-      end_whole_token(scan, dictionary_text, hopeless, token_start, base + stop, token_usual);
-      token_start = nullptr;
-      i = stop;
+      const std::size_t stop = static_cast<unsigned>(__builtin_ctzll(ends));
+      ends &= ends - 1;
+      const bool usual = open_usual && (unusual & ((std::uint64_t{1} << stop) - 1)) == 0;
+      end_whole_token(scan, dictionary_text, hopeless, open, base + stop, usual);
     }
+    open = unusual == 0 ? window_tokens<true>(scan, dictionary_text, hopeless, base, starts, ends,
+                                              unusual, open_usual, missing)
+                        : window_tokens<false>(scan, dictionary_text, hopeless, base, starts,
+                                               ends, unusual, open_usual, missing);
   }
-  return token_start != nullptr ? token_start : base;
+  scan.issue_count += missing;
+  return open != nullptr ? open : base;
 }
 
 }  // namespace

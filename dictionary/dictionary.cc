@@ -79,7 +79,7 @@ dictionary_load load_dictionary_file(const char* path) {
 
 // The search itself is in the scan kernels (scan.h): a linear scan from the
 // first byte to the first match, on the fastest path this CPU runs.
-bool dictionary_contains(std::string_view dictionary_text, std::string_view token) {
+bool dictionary_scan(std::string_view dictionary_text, std::string_view token) {
   static const scan_kernel kernel = kernel_for(chosen_scan_path());
   return dictionary_contains_with(kernel, dictionary_text, token);
 }
