@@ -94,6 +94,7 @@ int register_all() {
   }
   // Every token found at once; then two taking turns; then words that need normalising.
   benchmark::RegisterBenchmark("document/split_found_tokens", split, "a ", 1 << 20, "a\n");
+  benchmark::RegisterBenchmark("document/split_found_words", split, "the ", 1 << 19, "the\n");
   benchmark::RegisterBenchmark("document/split_alternating_tokens", split, "a b ", 1 << 19,
                                "a\nb\n");
   benchmark::RegisterBenchmark("document/split_words", split, "The, quick (brown) fox-jumps\n",

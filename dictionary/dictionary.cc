@@ -1,5 +1,6 @@
 #include "dictionary/dictionary.h"
 
+#include <cstring>
 #include <memory>
 #include <new>
 #include <stdexcept>
@@ -78,8 +79,13 @@ dictionary_load load_dictionary_file(const char* path) {
 }
 
 // The search itself is in the scan kernels (scan.h): a linear scan from the
-// first byte to the first match, on the fastest path this CPU runs.
+// first byte to the first match, on the fastest path this CPU runs. Its
+// first position is compared here before any probe is chosen, so that a
+// token found at once costs no more than that compare.
 bool dictionary_scan(std::string_view dictionary_text, std::string_view token) {
   static const scan_kernel kernel = kernel_for(chosen_scan_path());
+  if (!token.empty() && token.size() <= dictionary_text.size() &&
+      std::memcmp(dictionary_text.data(), token.data(), token.size()) == 0)
+    return true;
   return dictionary_contains_with(kernel, dictionary_text, token);
 }

@@ -164,9 +164,13 @@ class check_paths : public testing::TestWithParam<scan_path> {
 TEST_P(check_paths, pieces_match_plain_count) {
   std::mt19937 random(12345);
   const std::string alphabets[] = {"ab A-. \n\t", "ab ", "aaaaaaab\n", "abB\r\x1A\xE9:"};
-  const std::string dictionary = "ab\nba\naab\naaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\n\xE9:\n";
+  // Word lists that one-byte tokens match at once, later, or never; the
+  // empty one finds nothing but the empty token.
+  const std::string dictionaries[] = {
+      "ab\nba\naab\naaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\n\xE9:\n", "a", "b\na\n", ""};
   for (int round = 0; round < 3000; ++round) {
     const std::string& alphabet = alphabets[round % 4];
+    const std::string& dictionary = dictionaries[round / 4 % 4];
     std::string document;
     std::size_t length = random() % (round % 2 == 0 ? 40 : 700);
     for (std::size_t i = 0; i < length; ++i) document += alphabet[random() % alphabet.size()];
@@ -183,6 +187,28 @@ TEST_P(check_paths, pieces_match_plain_count) {
     }
     finish_scan(scan, dictionary);
     ASSERT_EQ(scan.issue_count, expected) << "document [" << document << "]";
+  }
+}
+
+// Each kind of token put at every place of the first windows, in one
+// piece, so that it starts, ends or runs on at each bit of the fast path's
+// masks: found or not, needing normalising or not, shorter or longer than a
+// window.
+TEST_P(check_paths, every_kind_of_token_at_every_place) {
+  const std::string dictionary = "ab\nb\n";
+  const std::string tokens[] = {"ab",     "zz",    "A-b",   "Z-z",
+                                "b",      "B",     "z",     std::string(70, 'a'),
+                                "AB" + std::string(66, '-'), "(" + std::string(80, 'b') + ")"};
+  for (const std::string& token : tokens) {
+    for (std::size_t at = 0; at < 140; ++at) {
+      const std::string document =
+          std::string(at, ' ') + token + " ab A.b " + token + std::string(at % 7, '\n') + token;
+      token_scan scan;
+      scan_piece_on(GetParam(), scan, dictionary, document.data(), document.size());
+      finish_scan(scan, dictionary);
+      ASSERT_EQ(scan.issue_count, reference_count(dictionary, document))
+          << "token [" << token << "] at " << at;
+    }
   }
 }
 

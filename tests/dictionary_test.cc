@@ -59,6 +59,16 @@ const contains_case kContainsCases[] = {
     {"bytes_not_chars", "caf\xC3\xA9\n", "\xC3\xA9", true},
     {"nul_bytes", "a\0b\n"s, "\0b"s, true},
     {"first_byte_repeats", "aaab\n", "aab", true},
+    // The first position is tried before the scan: a match there, one that
+    // starts there and fails, and one that starts there and runs off the end.
+    {"first_byte_token", "a\n", "a", true},
+    {"first_byte_token_text_of_one_byte", "a", "a", true},
+    {"first_word", "the\n", "the", true},
+    {"first_bytes_then_later", "tha\nthe\n", "the", true},
+    {"first_bytes_then_nowhere", "tha\n", "the", false},
+    {"first_bytes_off_the_end", "th", "the", false},
+    {"first_byte_then_other_letter", "ab\n", "b", true},
+    {"first_byte_differs_in_case", "A\n", "a", false},
 };
 
 class contains_test : public testing::TestWithParam<contains_case> {};
