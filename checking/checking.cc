@@ -139,29 +139,22 @@ inline void end_whole_token(token_scan& scan, std::string_view dictionary_text,
     end_unusual_token(scan, dictionary_text, hopeless, start, stop);
 }
 
-// The tokens of one window from its `starts` and `ends` (see
-// scan_windows). `clean` says the window has no byte that needs
-// normalising, the common case, which then skips the test per token. Starts
-// and ends are taken from two masks rather than one, so that each token
-// waits for one bit to be cleared, not two in a row. Tokens looked up here
-// and not found are added to `missing`, a local count rather than one behind
-// a pointer, so that no store in the loop makes the compiler fetch the
-// dictionary text again. Returns the start of a token that runs on past the
-// window, or nullptr.
+// The tokens of one window that start and end in it, from `starts` and
+// `ends` (see scan_windows), which hold as many bits as each other. `clean`
+// says the window has no byte that needs normalising, the common case, which
+// then skips the test per token. Starts and ends come from two masks rather
+// than one, so that each token waits for one bit to be cleared, not two in a
+// row. Tokens looked up here and not found are added to `missing`, a local
+// count rather than one behind a pointer, so that no store in the loop makes
+// the compiler fetch the dictionary text again.
 template <bool clean>
-inline const unsigned char* window_tokens(token_scan& scan, std::string_view dictionary_text,
-                                          std::size_t hopeless, const unsigned char* base,
-                                          std::uint64_t starts, std::uint64_t ends,
-                                          std::uint64_t unusual, bool& open_usual,
-                                          std::int64_t& missing) {
+inline void window_tokens(token_scan& scan, std::string_view dictionary_text,
+                          std::size_t hopeless, const unsigned char* base, std::uint64_t starts,
+                          std::uint64_t ends, std::uint64_t unusual, std::int64_t& missing) {
   while (starts != 0) {
     const std::size_t start = static_cast<unsigned>(__builtin_ctzll(starts));
-    starts &= starts - 1;
-    if (ends == 0) {
-      open_usual = clean || (unusual >> start) == 0;
-      return base + start;
-    }
     const std::size_t stop = static_cast<unsigned>(__builtin_ctzll(ends));
+    starts &= starts - 1;
     ends &= ends - 1;
     const char* token = reinterpret_cast<const char*>(base + start);
     if (clean || (unusual & ((std::uint64_t{1} << stop) - (std::uint64_t{1} << start))) == 0)
@@ -169,16 +162,15 @@ inline const unsigned char* window_tokens(token_scan& scan, std::string_view dic
     else
       end_unusual_token(scan, dictionary_text, hopeless, base + start, base + stop);
   }
-  return nullptr;
 }
 
 // The fast path: 64 bytes classified at once, tokens found from the bit
 // masks. A token starts at a token byte that follows whitespace and ends at
 // the whitespace that follows a token byte. Within a window the two alternate:
 // after the end of a token that came in from the window before, the n-th
-// start pairs with the n-th end, unless its token runs on past the window.
-// Returns where the byte-by-byte scan must go on: the start of a token that
-// runs past the last whole window, or the first byte after it.
+// start pairs with the n-th end, except for a last start whose token runs on
+// past the window. Returns where the byte-by-byte scan must go on: the start
+// of a token that runs past the last whole window, or the first byte after it.
 const unsigned char* scan_windows(classify_kernel classify, token_scan& scan,
                                   std::string_view dictionary_text, std::size_t hopeless,
                                   const unsigned char* base, const unsigned char* end) {
@@ -191,7 +183,7 @@ const unsigned char* scan_windows(classify_kernel classify, token_scan& scan,
     const std::uint64_t space = classify(base, &unusual);
     const std::uint64_t token = ~space;
     const std::uint64_t after_token = token << 1 | before;
-    const std::uint64_t starts = token & ~after_token;
+    std::uint64_t starts = token & ~after_token;
     std::uint64_t ends = space & after_token;
     before = token >> 63;
     if (open != nullptr) {
@@ -203,11 +195,19 @@ const unsigned char* scan_windows(classify_kernel classify, token_scan& scan,
       ends &= ends - 1;
       const bool usual = open_usual && (unusual & ((std::uint64_t{1} << stop) - 1)) == 0;
       end_whole_token(scan, dictionary_text, hopeless, open, base + stop, usual);
+      open = nullptr;
     }
-    open = unusual == 0 ? window_tokens<true>(scan, dictionary_text, hopeless, base, starts, ends,
-                                              unusual, open_usual, missing)
-                        : window_tokens<false>(scan, dictionary_text, hopeless, base, starts,
-                                               ends, unusual, open_usual, missing);
+    if (before != 0) {
+      // The last byte is a token byte, and its token started in this window.
+      const unsigned last = 63 - static_cast<unsigned>(__builtin_clzll(starts));
+      starts &= ~(std::uint64_t{1} << last);
+      open = base + last;
+      open_usual = (unusual >> last) == 0;
+    }
+    if (unusual == 0)
+      window_tokens<true>(scan, dictionary_text, hopeless, base, starts, ends, unusual, missing);
+    else
+      window_tokens<false>(scan, dictionary_text, hopeless, base, starts, ends, unusual, missing);
   }
   scan.issue_count += missing;
   return open != nullptr ? open : base;

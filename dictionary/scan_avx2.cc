@@ -7,6 +7,11 @@
 // loop runs at the speed of its loads and compares, which is why it compares
 // only two probes when those two are rare enough (see choose_probes).
 //
+// When two probes match somewhere in a round, the third is compared over the
+// same round before any candidate is looked at: most such matches are chance
+// pairs of rare letters, and a round cleared in registers costs less than
+// the confirmation, which branches per candidate and mispredicts.
+//
 // A candidate is confirmed in registers: a token of up to 32 bytes is
 // compared with one load and one compare against a copy of the token, so the
 // loop makes no call and keeps its vectors in registers throughout. Longer
@@ -36,6 +41,12 @@ __attribute__((target("avx2"))) inline __m256i window_mask(const unsigned char* 
         m,
         _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(t[2] + i)), probe[2]));
   return m;
+}
+
+__attribute__((target("avx2"))) inline __m256i third_probe(const unsigned char* const t[3],
+                                                         std::size_t i, const __m256i probe[3]) {
+  return _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(t[2] + i)),
+                           probe[2]);
 }
 
 struct token_view {
@@ -88,6 +99,14 @@ __attribute__((target("avx2"))) bool scan(const token_view& v, std::size_t candi
     __m256i m3 = window_mask<probes>(t, i + 96, probe);
     __m256i any = _mm256_or_si256(_mm256_or_si256(m0, m1), _mm256_or_si256(m2, m3));
     if (_mm256_testz_si256(any, any)) continue;
+    if (probes == 2) {
+      m0 = _mm256_and_si256(m0, third_probe(t, i, probe));
+      m1 = _mm256_and_si256(m1, third_probe(t, i + 32, probe));
+      m2 = _mm256_and_si256(m2, third_probe(t, i + 64, probe));
+      m3 = _mm256_and_si256(m3, third_probe(t, i + 96, probe));
+      any = _mm256_or_si256(_mm256_or_si256(m0, m1), _mm256_or_si256(m2, m3));
+      if (_mm256_testz_si256(any, any)) continue;
+    }
     if (confirm(v, bits_of(m0, m1), i) || confirm(v, bits_of(m2, m3), i + 64)) return true;
   }
   for (; i + 32 <= candidates; i += 32) {
