@@ -7,6 +7,7 @@
 # The document is the Jargon File as Debian's jargon-text package ships it
 # (1.7 MB of English). Missing packages are installed with apt-get.
 set -euo pipefail
+declare -A paths_count
 cd "$(dirname "$0")/.."
 root=$(pwd)
 
@@ -38,34 +39,48 @@ measure() {
   echo "$count $out"
 }
 
-# The best of three runs, as the memchr rate below is the best of many rounds:
-# both then show what the machine does when nothing else disturbs it.
-seconds=""
-for round in 1 2 3; do
-  read -r count s peak < <(measure "$root/build-bench/spellcheck")
-  if [ -z "$seconds" ] || awk -v a="$s" -v b="$seconds" 'BEGIN { exit !(a < b) }'; then seconds=$s; fi
-done
-echo "spellcheck:          $count issues, $seconds s (best of 3), peak $peak KB"
+# Three rounds, each timing the program, the peer and memchr() one right after
+# the other, so that each round's ratios compare runs that met the same load
+# on a shared host; the figures are reported per round and as the median.
 for path in sse2 portable; do
   read -r c s p < <(measure env SPELLCHECK_SCAN=$path "$root/build-bench/spellcheck")
   echo "spellcheck ($path): $c issues, $s s, peak $p KB"
-  [ "$c" = "$count" ] || { echo "MISMATCH: $path path counts $c, not $count"; exit 1; }
+  paths_count[$path]=$c
 done
-read -r peer_count peer_seconds peer_peak < <(measure "$root/build-bench/spellcheck_peer")
-echo "peer:                $peer_count issues, $peer_seconds s, peak $peer_peak KB"
-if [ "$peer_count" != "$count" ]; then
-  echo "MISMATCH: the peer counts $peer_count, spellcheck $count"
-  exit 1
-fi
+volume=$("$root/build-bench/scan_volume" jargon.txt Dictionary.txt)
+rounds=""
+for round in 1 2 3; do
+  read -r count seconds peak < <(measure "$root/build-bench/spellcheck")
+  read -r peer_count peer_seconds peer_peak < <(measure "$root/build-bench/spellcheck_peer")
+  read -r memchr_rate memchr_best < <("$root/build-bench/scan_volume" --memchr 4 Dictionary.txt)
+  echo "round $round: spellcheck $count issues, $seconds s, peak $peak KB; peer $peer_count issues, $peer_seconds s, peak $peer_peak KB"
+  for path in sse2 portable; do
+    [ "${paths_count[$path]}" = "$count" ] || { echo "MISMATCH: $path path counts ${paths_count[$path]}, not $count"; exit 1; }
+  done
+  if [ "$peer_count" != "$count" ]; then
+    echo "MISMATCH: the peer counts $peer_count, spellcheck $count"
+    exit 1
+  fi
+  rounds+="$seconds $peer_seconds $memchr_rate $memchr_best $peak"$'\n'
+done
 
-read -r volume memchr_rate memchr_best < <("$root/build-bench/scan_volume" jargon.txt Dictionary.txt)
-awk -v v="$volume" -v m="$memchr_rate" -v mb="$memchr_best" -v s="$seconds" -v ps="$peer_seconds" \
-    -v d="$(stat -c %s Dictionary.txt)" -v pk="$peak" 'BEGIN {
-  printf "document:            %d bytes; word list %d bytes\n", '"$(stat -c %s jargon.txt)"', d
-  printf "speed-up:            %.1f times the peer\n", ps / s
+printf '%s' "$rounds" | awk -v v="$volume" -v d="$(stat -c %s Dictionary.txt)" \
+    -v doc="$(stat -c %s jargon.txt)" '
+function median(a, n,   i, j, t) {
+  for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (a[j] < a[i]) { t = a[i]; a[i] = a[j]; a[j] = t }
+  return a[int((n + 1) / 2)]
+}
+{
+  n++
+  speedup[n] = $2 / $1; rate[n] = v / $1; sustained[n] = v / $1 / $3; best[n] = v / $1 / $4
+  printf "round %d: speed-up %.1f; scan %.1f GB/s; memchr %.1f GB/s sustained over 4 s (best round %.1f GB/s); fraction %.2f of sustained (%.2f of best round)\n", n, speedup[n], rate[n] / 1e9, $3 / 1e9, $4 / 1e9, sustained[n], best[n]
+  if ($5 > peak) peak = $5
+}
+END {
+  printf "document:            %d bytes; word list %d bytes\n", doc, d
   printf "scanned:             %.1f GB of word list\n", v / 1e9
-  printf "scan rate:           %.1f GB/s end to end\n", v / s / 1e9
-  printf "memchr rate:         %.1f GB/s sustained over 2 s (best round %.1f GB/s); absent byte, same buffer\n", m / 1e9, mb / 1e9
-  printf "fraction of memchr:  %.2f of the sustained rate (%.2f of the best round)\n", v / s / m, v / s / mb
-  printf "peak memory:         %d KB = word list + %.1f MB\n", pk, (pk * 1024 - d) / 1048576
+  printf "speed-up:            %.1f times the peer (median of %d rounds)\n", median(speedup, n), n
+  printf "scan rate:           %.1f GB/s end to end (median)\n", median(rate, n) / 1e9
+  printf "fraction of memchr:  %.2f of its sustained rate (median; %.2f of its best round)\n", median(sustained, n), median(best, n)
+  printf "peak memory:         %d KB = word list + %.1f MB\n", peak, (peak * 1024 - d) / 1048576
 }'

@@ -99,7 +99,7 @@ __attribute__((target("avx2"))) bool scan(const token_view& v, std::size_t candi
     __m256i m3 = window_mask<probes>(t, i + 96, probe);
     __m256i any = _mm256_or_si256(_mm256_or_si256(m0, m1), _mm256_or_si256(m2, m3));
     if (_mm256_testz_si256(any, any)) continue;
-    if (probes == 2) {
+    if (probes == 2 && !v.cover) {
       m0 = _mm256_and_si256(m0, third_probe(t, i, probe));
       m1 = _mm256_and_si256(m1, third_probe(t, i + 32, probe));
       m2 = _mm256_and_si256(m2, third_probe(t, i + 64, probe));

@@ -1,6 +1,7 @@
 // The SSE2 kernel: the AVX2 kernel's method (see scan_avx2.cc) with 16
-// candidate positions per vector, four vectors a round, and tokens of up to
-// 16 bytes confirmed with one load and one compare.
+// candidate positions per vector, four vectors a round, the third probe
+// compared over a two-probe round that matches, and tokens of up to 16 bytes
+// confirmed with one load and one compare.
 #include <emmintrin.h>
 
 #include "dictionary/scan.h"
@@ -19,6 +20,11 @@ __attribute__((target("sse2"))) inline __m128i window_mask(const unsigned char* 
     m = _mm_and_si128(
         m, _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t[2] + i)), probe[2]));
   return m;
+}
+
+__attribute__((target("sse2"))) inline __m128i third_probe(const unsigned char* const t[3],
+                                                         std::size_t i, const __m128i probe[3]) {
+  return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t[2] + i)), probe[2]);
 }
 
 __attribute__((target("sse2"))) inline std::uint32_t bits_of(__m128i mask) {
@@ -68,6 +74,13 @@ __attribute__((target("sse2"))) bool scan(const token_view& v, std::size_t candi
     __m128i m2 = window_mask<probes>(t, i + 32, probe);
     __m128i m3 = window_mask<probes>(t, i + 48, probe);
     if (bits_of(_mm_or_si128(_mm_or_si128(m0, m1), _mm_or_si128(m2, m3))) == 0) continue;
+    if (probes == 2 && !v.cover) {
+      m0 = _mm_and_si128(m0, third_probe(t, i, probe));
+      m1 = _mm_and_si128(m1, third_probe(t, i + 16, probe));
+      m2 = _mm_and_si128(m2, third_probe(t, i + 32, probe));
+      m3 = _mm_and_si128(m3, third_probe(t, i + 48, probe));
+      if (bits_of(_mm_or_si128(_mm_or_si128(m0, m1), _mm_or_si128(m2, m3))) == 0) continue;
+    }
     std::uint64_t bits = bits_of(m0) | bits_of(m1) << 16 |
                          std::uint64_t{bits_of(m2) | bits_of(m3) << 16} << 32;
     if (confirm(v, bits, i)) return true;
