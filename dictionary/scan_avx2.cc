@@ -29,24 +29,20 @@
 
 namespace {
 
+// Where probe k matches, at candidate positions i and on.
+__attribute__((target("avx2"))) inline __m256i probe_mask(const unsigned char* const t[3], int k,
+                                                          std::size_t i, const __m256i probe[3]) {
+  return _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(t[k] + i)),
+                           probe[k]);
+}
+
 template <int probes>
 __attribute__((target("avx2"))) inline __m256i window_mask(const unsigned char* const t[3],
                                                            std::size_t i,
                                                            const __m256i probe[3]) {
-  __m256i m = _mm256_and_si256(
-      _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(t[0] + i)), probe[0]),
-      _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(t[1] + i)), probe[1]));
-  if (probes == 3)
-    m = _mm256_and_si256(
-        m,
-        _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(t[2] + i)), probe[2]));
+  __m256i m = _mm256_and_si256(probe_mask(t, 0, i, probe), probe_mask(t, 1, i, probe));
+  if (probes == 3) m = _mm256_and_si256(m, probe_mask(t, 2, i, probe));
   return m;
-}
-
-__attribute__((target("avx2"))) inline __m256i third_probe(const unsigned char* const t[3],
-                                                         std::size_t i, const __m256i probe[3]) {
-  return _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(t[2] + i)),
-                           probe[2]);
 }
 
 struct token_view {
@@ -100,10 +96,10 @@ __attribute__((target("avx2"))) bool scan(const token_view& v, std::size_t candi
     __m256i any = _mm256_or_si256(_mm256_or_si256(m0, m1), _mm256_or_si256(m2, m3));
     if (_mm256_testz_si256(any, any)) continue;
     if (probes == 2 && !v.cover) {
-      m0 = _mm256_and_si256(m0, third_probe(t, i, probe));
-      m1 = _mm256_and_si256(m1, third_probe(t, i + 32, probe));
-      m2 = _mm256_and_si256(m2, third_probe(t, i + 64, probe));
-      m3 = _mm256_and_si256(m3, third_probe(t, i + 96, probe));
+      m0 = _mm256_and_si256(m0, probe_mask(t, 2, i, probe));
+      m1 = _mm256_and_si256(m1, probe_mask(t, 2, i + 32, probe));
+      m2 = _mm256_and_si256(m2, probe_mask(t, 2, i + 64, probe));
+      m3 = _mm256_and_si256(m3, probe_mask(t, 2, i + 96, probe));
       any = _mm256_or_si256(_mm256_or_si256(m0, m1), _mm256_or_si256(m2, m3));
       if (_mm256_testz_si256(any, any)) continue;
     }

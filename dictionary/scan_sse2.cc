@@ -9,22 +9,19 @@
 
 namespace {
 
+// Where probe k matches, at candidate positions i and on.
+__attribute__((target("sse2"))) inline __m128i probe_mask(const unsigned char* const t[3], int k,
+                                                          std::size_t i, const __m128i probe[3]) {
+  return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t[k] + i)), probe[k]);
+}
+
 template <int probes>
 __attribute__((target("sse2"))) inline __m128i window_mask(const unsigned char* const t[3],
                                                            std::size_t i,
                                                            const __m128i probe[3]) {
-  __m128i m = _mm_and_si128(
-      _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t[0] + i)), probe[0]),
-      _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t[1] + i)), probe[1]));
-  if (probes == 3)
-    m = _mm_and_si128(
-        m, _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t[2] + i)), probe[2]));
+  __m128i m = _mm_and_si128(probe_mask(t, 0, i, probe), probe_mask(t, 1, i, probe));
+  if (probes == 3) m = _mm_and_si128(m, probe_mask(t, 2, i, probe));
   return m;
-}
-
-__attribute__((target("sse2"))) inline __m128i third_probe(const unsigned char* const t[3],
-                                                         std::size_t i, const __m128i probe[3]) {
-  return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t[2] + i)), probe[2]);
 }
 
 __attribute__((target("sse2"))) inline std::uint32_t bits_of(__m128i mask) {
@@ -75,10 +72,10 @@ __attribute__((target("sse2"))) bool scan(const token_view& v, std::size_t candi
     __m128i m3 = window_mask<probes>(t, i + 48, probe);
     if (bits_of(_mm_or_si128(_mm_or_si128(m0, m1), _mm_or_si128(m2, m3))) == 0) continue;
     if (probes == 2 && !v.cover) {
-      m0 = _mm_and_si128(m0, third_probe(t, i, probe));
-      m1 = _mm_and_si128(m1, third_probe(t, i + 16, probe));
-      m2 = _mm_and_si128(m2, third_probe(t, i + 32, probe));
-      m3 = _mm_and_si128(m3, third_probe(t, i + 48, probe));
+      m0 = _mm_and_si128(m0, probe_mask(t, 2, i, probe));
+      m1 = _mm_and_si128(m1, probe_mask(t, 2, i + 16, probe));
+      m2 = _mm_and_si128(m2, probe_mask(t, 2, i + 32, probe));
+      m3 = _mm_and_si128(m3, probe_mask(t, 2, i + 48, probe));
       if (bits_of(_mm_or_si128(_mm_or_si128(m0, m1), _mm_or_si128(m2, m3))) == 0) continue;
     }
     std::uint64_t bits = bits_of(m0) | bits_of(m1) << 16 |
