@@ -1,7 +1,7 @@
 #include "app/run.h"
 
+#include <cstdint>
 #include <cstdio>
-#include <string>
 
 #include "app/console.h"
 #include "checking/checking.h"
@@ -12,10 +12,33 @@ namespace {
 // Each line is flushed at once so that everything written so far is on the
 // screen before a pause waits. Write failures change nothing: the console is
 // the only place a failure could be reported.
-void write_line(const std::string& text) {
-  std::fputs(text.c_str(), stdout);
+void write_line(const char* text) {
+  std::fputs(text, stdout);
   std::fputc('\n', stdout);
   std::fflush(stdout);
+}
+
+// The report line, written into a buffer of its own rather than a string:
+// nothing that follows the check may need memory that may no longer be there.
+void write_count_line(std::int64_t count) {
+  static const char kSuffix[] = " Issues Found!";
+  char line[24 + sizeof kSuffix];
+  char digits[24];
+  int n = 0;
+  bool negative = count < 0;
+  // Digits from the last, computed on the magnitude as unsigned so that
+  // even the smallest value has one.
+  std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(count)
+                                     : static_cast<std::uint64_t>(count);
+  do {
+    digits[n++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  std::size_t at = 0;
+  if (negative) line[at++] = '-';
+  while (n > 0) line[at++] = digits[--n];
+  for (char c : kSuffix) line[at++] = c;
+  write_line(line);
 }
 
 void report_failure(const char* message) {
@@ -46,12 +69,12 @@ int run(int argc, char** argv) {
   document_check check = check_document(argv[1], dictionary.dictionary_text);
   if (!check.opened)
     report_failure("ERROR: Unable to open file!");
-  else if (!check.complete)
+  else if (!check.complete)  // a read error, or a token too long for the memory left
     report_failure("ERROR: Unable to read file!");
 
   write_line("Spell Check Complete!");
   write_line("");
-  write_line(std::to_string(check.issue_count) + " Issues Found!");
+  write_count_line(check.issue_count);
   write_line("");
   pause_console();
   return 0;

@@ -1,8 +1,8 @@
 #include "checking/checking.h"
 
 #include <algorithm>
-#include <memory>
-#include <new>
+#include <cstdio>
+#include <cstdlib>
 
 #include "checking/classify.h"
 #include "dictionary/dictionary.h"
@@ -52,24 +52,41 @@ inline void look_up(token_scan& scan, std::string_view dictionary_text, const ch
   if (!dictionary_contains(dictionary_text, std::string_view(token, length))) ++scan.issue_count;
 }
 
+// The token buffer never starts smaller than this, so that the short tokens
+// that need normalising (most of them) never make it grow.
+constexpr std::size_t kFirstTokenCapacity = 256;
+
 // Makes room in the token buffer for `more` normalised bytes, never beyond
-// `hopeless` bytes in all.
-void reserve_token(token_scan& scan, std::size_t more, std::size_t hopeless) {
-  std::size_t needed = std::min(scan.token_length + more, hopeless);
-  if (scan.token.size() < needed)
-    scan.token.resize(std::max(needed, std::min(hopeless, scan.token.size() * 2)));
+// `hopeless` bytes in all; false when memory has run out. The buffer grows to
+// exactly what the token needs, not to a multiple of it: realloc() of a large
+// block remaps its pages instead of copying them, so a long token that grows
+// piece by piece never needs its old and new blocks side by side, and memory
+// stays at the longest token the word list could hold.
+bool reserve_token(token_scan& scan, std::size_t more, std::size_t hopeless) {
+  std::size_t needed = std::min(scan.token_size + more, hopeless);
+  if (needed <= scan.token_capacity) return true;
+  needed = std::max(needed, std::min(kFirstTokenCapacity, hopeless));
+  void* grown = std::realloc(scan.token.get(), needed);
+  if (grown == nullptr) {
+    scan.out_of_memory = true;
+    return false;
+  }
+  (void)scan.token.release();
+  scan.token.reset(static_cast<unsigned char*>(grown));
+  scan.token_capacity = needed;
+  return true;
 }
 
 // Appends the normalised form of [from, to), which holds no whitespace, to
-// the token being read. A token of `hopeless` normalised bytes is longer than
-// the whole dictionary text, cannot occur in it, and is counted there and
-// then; nothing more of it is stored.
-void append_normalised(token_scan& scan, std::size_t hopeless, const unsigned char* from,
+// the token being read; false when memory has run out. A token of `hopeless`
+// normalised bytes is longer than the whole dictionary text, cannot occur in
+// it, and is counted there and then; nothing more of it is stored.
+bool append_normalised(token_scan& scan, std::size_t hopeless, const unsigned char* from,
                        const unsigned char* to) {
-  if (scan.token_counted) return;
-  reserve_token(scan, static_cast<std::size_t>(to - from), hopeless);
-  unsigned char* out = reinterpret_cast<unsigned char*>(&scan.token[0]);
-  std::size_t length = scan.token_length;
+  if (scan.token_counted) return true;
+  if (!reserve_token(scan, static_cast<std::size_t>(to - from), hopeless)) return false;
+  unsigned char* out = scan.token.get();
+  std::size_t length = scan.token_size;
   for (; from < to; ++from) {
     if (kTable.kind[*from] == kDrop) continue;
     out[length++] = kTable.lowered[*from];
@@ -79,14 +96,17 @@ void append_normalised(token_scan& scan, std::size_t hopeless, const unsigned ch
       break;
     }
   }
-  scan.token_length = length;
+  scan.token_size = length;
+  return true;
 }
 
 // Ends the token held in the buffer: looks it up unless it is already
 // counted, and empties the buffer for the next one.
 void end_buffered_token(token_scan& scan, std::string_view dictionary_text) {
-  if (!scan.token_counted) look_up(scan, dictionary_text, scan.token.data(), scan.token_length);
-  scan.token_length = 0;
+  if (!scan.token_counted)
+    look_up(scan, dictionary_text, reinterpret_cast<const char*>(scan.token.get()),
+            scan.token_size);
+  scan.token_size = 0;
   scan.token_counted = false;
 }
 
@@ -120,10 +140,11 @@ namespace {
 
 // A token found whole inside a piece, from `start` to the whitespace at
 // `stop`, that needs normalising: it is normalised into the token buffer.
+// When memory runs out the token is neither looked up nor counted, and the
+// scan stops there.
 void end_unusual_token(token_scan& scan, std::string_view dictionary_text, std::size_t hopeless,
                        const unsigned char* start, const unsigned char* stop) {
-  append_normalised(scan, hopeless, start, stop);
-  end_buffered_token(scan, dictionary_text);
+  if (append_normalised(scan, hopeless, start, stop)) end_buffered_token(scan, dictionary_text);
 }
 
 // Any other whole token, lower-case letters only, is looked up where it
@@ -157,10 +178,12 @@ inline void window_tokens(token_scan& scan, std::string_view dictionary_text,
     starts &= starts - 1;
     ends &= ends - 1;
     const char* token = reinterpret_cast<const char*>(base + start);
-    if (clean || (unusual & ((std::uint64_t{1} << stop) - (std::uint64_t{1} << start))) == 0)
+    if (clean || (unusual & ((std::uint64_t{1} << stop) - (std::uint64_t{1} << start))) == 0) {
       missing += !dictionary_contains(dictionary_text, std::string_view(token, stop - start));
-    else
+    } else {
       end_unusual_token(scan, dictionary_text, hopeless, base + start, base + stop);
+      if (scan.out_of_memory) return;
+    }
   }
 }
 
@@ -170,7 +193,8 @@ inline void window_tokens(token_scan& scan, std::string_view dictionary_text,
 // after the end of a token that came in from the window before, the n-th
 // start pairs with the n-th end, except for a last start whose token runs on
 // past the window. Returns where the byte-by-byte scan must go on: the start
-// of a token that runs past the last whole window, or the first byte after it.
+// of a token that runs past the last whole window, or the first byte after it;
+// when memory runs out, the scan is over and the result means nothing.
 const unsigned char* scan_windows(classify_kernel classify, token_scan& scan,
                                   std::string_view dictionary_text, std::size_t hopeless,
                                   const unsigned char* base, const unsigned char* end) {
@@ -195,6 +219,7 @@ const unsigned char* scan_windows(classify_kernel classify, token_scan& scan,
       ends &= ends - 1;
       const bool usual = open_usual && (unusual & ((std::uint64_t{1} << stop) - 1)) == 0;
       end_whole_token(scan, dictionary_text, hopeless, open, base + stop, usual);
+      if (scan.out_of_memory) break;
       open = nullptr;
     }
     if (before != 0) {
@@ -208,6 +233,7 @@ const unsigned char* scan_windows(classify_kernel classify, token_scan& scan,
       window_tokens<true>(scan, dictionary_text, hopeless, base, starts, ends, unusual, missing);
     else
       window_tokens<false>(scan, dictionary_text, hopeless, base, starts, ends, unusual, missing);
+    if (scan.out_of_memory) break;
   }
   scan.issue_count += missing;
   return open != nullptr ? open : base;
@@ -227,15 +253,18 @@ void scan_piece_on(scan_path path, token_scan& scan, std::string_view dictionary
   const unsigned char* const end = p + size;
   const std::size_t hopeless = dictionary_text.size() + 1;
   const classify_kernel classify = classify_kernel_for(path);
+  if (scan.out_of_memory) return;
 
   if (scan.in_token) {
     const unsigned char* stop = skip_token_bytes(classify, p, end);
-    append_normalised(scan, hopeless, p, stop);
-    if (stop == end) return;
+    if (!append_normalised(scan, hopeless, p, stop) || stop == end) return;
     p = stop;
     finish_scan(scan, dictionary_text);
   }
-  if (classify != nullptr) p = scan_windows(classify, scan, dictionary_text, hopeless, p, end);
+  if (classify != nullptr) {
+    p = scan_windows(classify, scan, dictionary_text, hopeless, p, end);
+    if (scan.out_of_memory) return;
+  }
 
   for (;;) {
     while (p < end && kTable.kind[*p] == kSpace) ++p;
@@ -253,6 +282,7 @@ void scan_piece_on(scan_path path, token_scan& scan, std::string_view dictionary
       return;
     }
     end_whole_token(scan, dictionary_text, hopeless, start, p, classes == kPlain);
+    if (scan.out_of_memory) return;
   }
 }
 
@@ -263,36 +293,39 @@ void scan_piece(token_scan& scan, std::string_view dictionary_text, const char* 
 }
 
 void finish_scan(token_scan& scan, std::string_view dictionary_text) {
-  if (!scan.in_token) return;
+  if (!scan.in_token || scan.out_of_memory) return;
   end_buffered_token(scan, dictionary_text);
   scan.in_token = false;
 }
 
+// The read block is static: one fixed buffer for the whole run, taken when
+// the program is loaded, so that a word list which leaves little memory
+// cannot stop the document from being read. check_document() is therefore
+// not reentrant, which a one-threaded program never needs.
 document_check check_document(const char* path, std::string_view dictionary_text) {
+  static char block[kReadBlock];
   document_check result;
   std::FILE* file = open_text_file(path);
   if (file == nullptr) return result;
   result.opened = true;
 
-  std::unique_ptr<char[]> block(new (std::nothrow) char[kReadBlock]);
+  // The block is our buffer; stdio's own would only add a copy.
+  std::setvbuf(file, nullptr, _IONBF, 0);
   token_scan scan;
-  bool read_failed = block == nullptr;
-  if (!read_failed) {
-    // The block is our buffer; stdio's own would only add a copy.
-    std::setvbuf(file, nullptr, _IONBF, 0);
-    for (;;) {
-      std::size_t got = std::fread(block.get(), 1, kReadBlock, file);
-      scan_piece(scan, dictionary_text, block.get(), got);
-      if (got < kReadBlock) {
-        read_failed = std::ferror(file) != 0;
-        break;
-      }
+  bool read_failed = false;
+  for (;;) {
+    std::size_t got = std::fread(block, 1, kReadBlock, file);
+    scan_piece(scan, dictionary_text, block, got);
+    if (scan.out_of_memory) break;
+    if (got < kReadBlock) {
+      read_failed = std::ferror(file) != 0;
+      break;
     }
   }
   finish_scan(scan, dictionary_text);
   std::fclose(file);
 
-  result.complete = !read_failed;
+  result.complete = !read_failed && !scan.out_of_memory;
   result.issue_count = scan.issue_count;
   return result;
 }

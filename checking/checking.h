@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -15,7 +17,8 @@ void normalise_token(std::string& token);
 
 struct document_check {
   bool opened = false;    // the document could be opened for reading
-  bool complete = false;  // and it was read to its end without a read error
+  bool complete = false;  // and every token of it was checked: no read error, and no
+                          // token too long for the memory left to hold it
   std::int64_t issue_count = 0;  // token occurrences not found; never wraps
 };
 
@@ -24,15 +27,22 @@ document_check check_document(const char* path, std::string_view dictionary_text
 
 // The scan of a document fed in pieces of any size; a token may be split
 // across pieces. check_document() is this fed from the file.
+struct token_bytes_free {
+  void operator()(unsigned char* bytes) const { std::free(bytes); }
+};
 struct token_scan {
-  std::string token;             // normalised bytes of a token being read; its size is capacity
-  std::size_t token_length = 0;  // how many of them
-  bool in_token = false;         // the last piece ended inside a token
-  bool token_counted = false;    // that token is already known to be missing
-  std::int64_t issue_count = 0;
+  // Normalised bytes of the token being read: `token_size` of `token_capacity`.
+  std::unique_ptr<unsigned char[], token_bytes_free> token;
+  std::size_t token_size = 0;
+  std::size_t token_capacity = 0;
+  bool in_token = false;       // the last piece ended inside a token
+  bool token_counted = false;  // that token is already known to be missing
+  bool out_of_memory = false;  // a token could not be held; the scan stopped before it
+  std::int64_t issue_count = 0;  // of the tokens before the one that could not be held
 };
 
-// Scans `size` bytes that follow what the scan has seen so far.
+// Scans `size` bytes that follow what the scan has seen so far; does nothing
+// once the scan is out of memory.
 void scan_piece(token_scan& scan, std::string_view dictionary_text, const char* data,
                 std::size_t size);
 

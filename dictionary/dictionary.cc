@@ -1,6 +1,5 @@
 #include "dictionary/dictionary.h"
 
-#include <memory>
 #include <new>
 #include <stdexcept>
 
@@ -35,8 +34,13 @@ dictionary_load load_dictionary() { return load_dictionary_file("Dictionary.txt"
 
 // The text is the file's bytes as they are, plus a '\n' after a last line that
 // has none: that is exactly "every line followed by one newline", so the file
-// is copied in blocks rather than split into lines and joined again.
+// is copied in blocks rather than split into lines and joined again. The
+// block is static, one fixed buffer taken when the program is loaded, so a
+// list that fills nearly all of memory can still be read to its end; the
+// function is therefore not reentrant, which a one-threaded program never
+// needs.
 dictionary_load load_dictionary_file(const char* path) {
+  static char block[kReadBlock];
   dictionary_load result;
   std::FILE* file = open_text_file(path);
   if (file == nullptr) return result;
@@ -44,14 +48,15 @@ dictionary_load load_dictionary_file(const char* path) {
 
   std::string& text = result.dictionary_text;
   reserve_for(file, text);
-  std::unique_ptr<char[]> block(new (std::nothrow) char[kReadBlock]);
-  bool out_of_memory = block == nullptr;
+  // The block is our buffer; stdio's own would only add a copy.
+  std::setvbuf(file, nullptr, _IONBF, 0);
+  bool out_of_memory = false;
   bool read_failed = false;
 
   try {
-    while (!out_of_memory) {
-      std::size_t got = std::fread(block.get(), 1, kReadBlock, file);
-      text.append(block.get(), got);
+    for (;;) {
+      std::size_t got = std::fread(block, 1, kReadBlock, file);
+      text.append(block, got);
       if (got < kReadBlock) {
         read_failed = std::ferror(file) != 0;
         break;
@@ -68,9 +73,13 @@ dictionary_load load_dictionary_file(const char* path) {
 
   if (out_of_memory) {
     // The line that was being read when memory ran out is dropped whole; the
-    // lines before it stay.
+    // lines before it stay. The text grew by doubling, so up to half of it
+    // may be spare capacity that the check would otherwise go without: it is
+    // given back (shrink_to_fit() swallows its own failure to allocate, and
+    // then the text simply stays as it is).
     std::size_t last_newline = text.rfind('\n');
     text.resize(last_newline == std::string::npos ? 0 : last_newline + 1);
+    text.shrink_to_fit();
   }
   std::fclose(file);
   result.complete = !out_of_memory && !read_failed;
