@@ -20,6 +20,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -69,8 +70,11 @@ struct fixture {
   kind what;
   std::string name;
   std::string content;      // file bytes, a symlink's target, what is written to a
-                            // FIFO, the piece a repeated file repeats, a copied file's path
-  std::uint64_t size = 0;   // sparse_file and repeated: the file's length
+                            // FIFO, the piece a repeated file repeats, a copied file's path,
+                            // the bytes a sparse file starts with
+  std::uint64_t size = 0;   // sparse_file: the file's length; repeated: the repeated part's
+  std::string before = "";  // repeated: bytes ahead of the repeated part
+  std::string after = "";   // repeated: bytes after it
 };
 
 fixture file(std::string name, std::string content) {
@@ -80,14 +84,16 @@ fixture directory(std::string name) { return {fixture::directory, std::move(name
 fixture symlink_to(std::string name, std::string target) {
   return {fixture::symlink, std::move(name), std::move(target)};
 }
-fixture sparse(std::string name, std::uint64_t size) {
-  return {fixture::sparse_file, std::move(name), "", size};
+fixture sparse(std::string name, std::uint64_t size, std::string start = "") {
+  return {fixture::sparse_file, std::move(name), std::move(start), size};
 }
 fixture fifo(std::string name, std::string written) {
   return {fixture::fifo, std::move(name), std::move(written)};
 }
-fixture repeated(std::string name, std::string piece, std::uint64_t size) {
-  return {fixture::repeated, std::move(name), std::move(piece), size};
+fixture repeated(std::string name, std::string piece, std::uint64_t size,
+                 std::string before = "", std::string after = "") {
+  return {fixture::repeated, std::move(name), std::move(piece), size, std::move(before),
+          std::move(after)};
 }
 fixture copy_of(std::string name, std::string source) {
   return {fixture::copy, std::move(name), std::move(source)};
@@ -112,6 +118,7 @@ struct e2e_case {
   const char* native_only = nullptr;   // why the case cannot run on a Windows build
   std::string windows_stdout = "";     // where Windows text mode gives another transcript
   bool huge = false;                   // a gigabyte or more: too slow under valgrind
+  std::uint64_t peak_rss_limit = 0;    // bytes the run may hold at its peak; 0: not measured
 };
 
 // Test names say which case failed; the bytes of a case are no help there.
@@ -232,6 +239,31 @@ const e2e_case kCases[] = {
      {"doc.txt"}, kStart + kDictionaryError + kChecking + report("2"), 2, input::file,
      output::file, rlim_t{128} << 20, "the emulator itself needs more address space than the limit",
      "", true},
+    // The line being read when memory runs out is dropped whole: "zulu",
+    // the start of a line that never fits, is not in the list.
+    {"dictionary_out_of_memory_drops_its_last_line",
+     {sparse("Dictionary.txt", std::uint64_t{512} << 20, "alpha\nzulu"),
+      file("doc.txt", "alpha zulu")},
+     {"doc.txt"}, kStart + kDictionaryError + kChecking + report("1"), 2, input::file,
+     output::file, rlim_t{128} << 20, "the emulator itself needs more address space than the limit",
+     "", true},
+    // A 40 MiB list and a 30 MiB token, which is shorter than the list and
+    // so must be held whole to be looked up. With room for the list alone
+    // the token cannot be held: that is reported as a document that could
+    // not be read, with the count of the tokens before it ("nothere").
+    // With room for both, the count is exact, and the run holds little more
+    // than the list and the token.
+    {"token_beyond_memory_left",
+     {repeated("Dictionary.txt", "y", std::uint64_t{40} << 20, "hello world\n", "\n"),
+      repeated("doc.txt", "z", std::uint64_t{30} << 20, "nothere hello ", " world nothere2\n")},
+     {"doc.txt"}, kStart + kChecking + kReadError + report("1"), 2, input::file, output::file,
+     rlim_t{64} << 20, "the emulator itself needs more address space than the limit", "", true},
+    {"token_within_memory_left",
+     {repeated("Dictionary.txt", "y", std::uint64_t{40} << 20, "hello world\n", "\n"),
+      repeated("doc.txt", "z", std::uint64_t{30} << 20, "nothere hello ", " world nothere2\n")},
+     {"doc.txt"}, transcript("3"), 1, input::file, output::file, rlim_t{86} << 20,
+     "the emulator itself needs more address space than the limit", "", true,
+     std::uint64_t{78} << 20},
     {"fifo_document", {kDictionary, fifo("pipe.txt", "Hello, wrold!\n")}, {"pipe.txt"},
      transcript("1"), 1, input::file, output::file, 0, "Windows programs do not open FIFOs"},
     {"dev_null_document", {kDictionary}, {"/dev/null"}, transcript("0"), 1},
@@ -272,6 +304,8 @@ void make_fixture(const std::string& dir, const fixture& f) {
     case fixture::sparse_file: {
       int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       ASSERT_GE(fd, 0);
+      ASSERT_EQ(write(fd, f.content.data(), f.content.size()),
+                static_cast<ssize_t>(f.content.size()));
       ASSERT_EQ(ftruncate(fd, static_cast<off_t>(f.size)), 0);
       close(fd);
       break;
@@ -281,6 +315,7 @@ void make_fixture(const std::string& dir, const fixture& f) {
       break;
     case fixture::repeated: {
       std::ofstream out(path, std::ios::binary);
+      out << f.before;
       std::string block;
       while (block.size() < (1u << 20)) block += f.content;
       block.resize((1u << 20) / f.content.size() * f.content.size());
@@ -290,6 +325,7 @@ void make_fixture(const std::string& dir, const fixture& f) {
         out.write(block.data(), static_cast<std::streamsize>(n));
         left -= n;
       }
+      out << f.after;
       ASSERT_TRUE(out.good());
       break;
     }
@@ -318,6 +354,7 @@ std::string read_all(const std::string& path) {
 
 struct run_result {
   int wait_status = 0;
+  std::uint64_t peak_rss = 0;  // bytes
   bool timed_out = false;
   std::string out;
   std::string err;
@@ -414,8 +451,12 @@ run_result run_program(const std::string& dir, const e2e_case& c) {
 
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(100);
   for (;;) {
-    pid_t done = waitpid(pid, &result.wait_status, WNOHANG);
-    if (done == pid) break;
+    struct rusage usage {};
+    pid_t done = wait4(pid, &result.wait_status, WNOHANG, &usage);
+    if (done == pid) {
+      result.peak_rss = static_cast<std::uint64_t>(usage.ru_maxrss) * 1024;
+      break;
+    }
     if (std::chrono::steady_clock::now() > deadline) {
       kill(pid, SIGKILL);
       waitpid(pid, &result.wait_status, 0);
@@ -450,7 +491,7 @@ TEST_P(e2e_test, transcript) {
   if (checked && c.huge) GTEST_SKIP() << "too slow under valgrind and sanitizers; the plain run has it";
   std::uintmax_t needed = 0;
   for (const fixture& f : c.files)
-    if (f.what == fixture::repeated) needed += f.size;
+    if (f.what == fixture::repeated) needed += f.size + f.before.size() + f.after.size();
   if (needed > 0 && std::filesystem::space(dir_.path).available < needed + (std::uintmax_t{256} << 20))
     GTEST_SKIP() << "needs " << (needed >> 20) << " MiB free in " << dir_.path;
   for (const fixture& f : c.files) make_fixture(dir_.path, f);
@@ -464,6 +505,9 @@ TEST_P(e2e_test, transcript) {
   EXPECT_EQ(r.err, "");
   if (c.stdin_kind == input::file) {
     EXPECT_EQ(r.stdin_taken, c.pauses) << "bytes of standard input taken by the pauses";
+  }
+  if (c.peak_rss_limit != 0 && emulator.empty()) {
+    EXPECT_LE(r.peak_rss, c.peak_rss_limit) << "peak resident memory, bytes";
   }
 }
 
@@ -589,6 +633,545 @@ TEST_P(terminal_test, pause_restores_terminal) {
 }
 
 INSTANTIATE_TEST_SUITE_P(cases, terminal_test, testing::ValuesIn(kTerminalCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// Helpers for the cases below, which watch a run while it goes on.
+
+// The program's command line, through the emulator if there is one.
+std::vector<std::string> program_command(const std::vector<std::string>& arguments) {
+  std::vector<std::string> args = emulator;
+  args.push_back(program_path);
+  args.insert(args.end(), arguments.begin(), arguments.end());
+  return args;
+}
+
+[[noreturn]] void exec_command(std::vector<std::string> args) {
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  execvp(argv[0], argv.data());
+  _exit(127);
+}
+
+// Starts the program in `dir` with the given descriptors as its standard
+// input, output and error.
+pid_t start_program(const std::string& dir, const std::vector<std::string>& arguments, int in_fd,
+                    int out_fd, int err_fd) {
+  std::vector<std::string> args = program_command(arguments);
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    dup2(in_fd, STDIN_FILENO);
+    dup2(out_fd, STDOUT_FILENO);
+    dup2(err_fd, STDERR_FILENO);
+    exec_command(args);
+  }
+  return pid;
+}
+
+// Waits up to `seconds` for the process to end; kills it if it does not.
+bool wait_for_exit(pid_t pid, int& status, int seconds) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (waitpid(pid, &status, WNOHANG) != pid) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+// Reads from `fd` until `shown` holds at least `size` bytes, the far end
+// closes, or `milliseconds` pass.
+void read_at_least(int fd, std::string& shown, std::size_t size, int milliseconds) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  while (shown.size() < size && std::chrono::steady_clock::now() < deadline) {
+    struct pollfd p = {fd, POLLIN, 0};
+    if (poll(&p, 1, 20) <= 0) continue;
+    char buffer[4096];
+    ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got <= 0) return;
+    shown.append(buffer, static_cast<std::size_t>(got));
+  }
+}
+
+const e2e_case& case_named(const std::string& name) {
+  for (const e2e_case& c : kCases)
+    if (name == c.name) return c;
+  std::abort();
+}
+
+// ---------------------------------------------------------------------------
+// Memory limits: wherever the limit falls, from too small for the word list
+// to plenty, the run ends with a transcript that its limit allows, and the
+// document is always read: a list that nearly fills memory does not make the
+// document look unreadable.
+
+TEST(memory_limits, every_limit_gives_a_whole_transcript) {
+  if (windows) GTEST_SKIP() << "the emulator itself needs more address space than the limits";
+  if (checked) GTEST_SKIP() << "valgrind and the sanitizers reserve more address space than the limits";
+  temp_dir dir = make_temp_dir();
+  make_fixture(dir.path, repeated("Dictionary.txt", "abcdefghi\n", 20000000));
+  make_fixture(dir.path, file("doc.txt", "abc xyz"));
+  const std::string whole = render_expected(transcript("1"));
+  const std::string short_list = render_expected(kStart + kDictionaryError + kChecking + report("1"));
+  const std::string no_list = render_expected(kStart + kDictionaryError + kChecking + report("2"));
+  e2e_case c{"limit", {}, {"doc.txt"}, "", 1};
+  int whole_runs = 0, short_runs = 0;
+  for (rlim_t limit = rlim_t{36} << 20; limit >= rlim_t{18} << 20; limit -= rlim_t{64} << 10) {
+    c.address_space_limit = limit;
+    run_result r = run_program(dir.path, c);
+    ASSERT_FALSE(r.timed_out) << "limit " << (limit >> 10) << " KiB";
+    ASSERT_TRUE(WIFEXITED(r.wait_status))
+        << "limit " << (limit >> 10) << " KiB: ended by signal " << WTERMSIG(r.wait_status);
+    ASSERT_EQ(WEXITSTATUS(r.wait_status), 0) << "limit " << (limit >> 10) << " KiB";
+    ASSERT_EQ(r.err, "") << "limit " << (limit >> 10) << " KiB";
+    if (r.out == whole)
+      ++whole_runs;
+    else if (r.out == short_list || r.out == no_list)
+      ++short_runs;
+    else
+      FAIL() << "limit " << (limit >> 10) << " KiB gave:\n" << r.out;
+  }
+  remove_temp_dir(dir);
+  // The range spans both sides of the list's own size.
+  EXPECT_GT(whole_runs, 0);
+  EXPECT_GT(short_runs, 0);
+}
+
+// ---------------------------------------------------------------------------
+// The pauses in order: standard input and output are pipes, and the byte
+// that answers a pause is fed only once standard output holds exactly what
+// comes before that pause and has stayed so for a while. A pause moved ahead
+// of its message, or a line left unflushed before it, stops the output short;
+// a pause moved later lets it run past.
+
+class pause_order_test : public testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override { dir_ = make_temp_dir(); }
+  void TearDown() override { remove_temp_dir(dir_); }
+  temp_dir dir_;
+};
+
+TEST_P(pause_order_test, output_stops_at_each_pause) {
+  const e2e_case& c = case_named(GetParam());
+  if (windows && c.native_only != nullptr) GTEST_SKIP() << c.native_only;
+  for (const fixture& f : c.files) make_fixture(dir_.path, f);
+  int in_pipe[2], out_pipe[2];
+  ASSERT_EQ(pipe(in_pipe), 0);
+  ASSERT_EQ(pipe(out_pipe), 0);
+  std::string err_path = dir_.path + "/.stderr";
+  int err_fd = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = start_program(dir_.path, c.arguments, in_pipe[0], out_pipe[1], err_fd);
+  close(in_pipe[0]);
+  close(out_pipe[1]);
+  close(err_fd);
+
+  std::string shown, before_pause;
+  std::size_t from = 0;
+  for (int pause = 0; pause < c.pauses; ++pause) {
+    std::size_t at = c.expected_stdout.find(kPause, from);
+    ASSERT_NE(at, std::string::npos);
+    before_pause = render_expected(c.expected_stdout.substr(0, at + 1));
+    from = at + 1;
+    read_at_least(out_pipe[0], shown, before_pause.size(), 30000);
+    ASSERT_EQ(shown, before_pause) << "standard output when pause " << pause + 1 << " is reached";
+    read_at_least(out_pipe[0], shown, shown.size() + 1, 300);
+    ASSERT_EQ(shown, before_pause) << "standard output went on during pause " << pause + 1;
+    ASSERT_EQ(write(in_pipe[1], "x", 1), 1);
+  }
+  const std::string all = render_expected(c.expected_stdout);
+  read_at_least(out_pipe[0], shown, std::string::npos, 30000);
+  close(in_pipe[1]);
+  close(out_pipe[0]);
+  int status = 0;
+  ASSERT_TRUE(wait_for_exit(pid, status, 30)) << "the run did not end";
+  EXPECT_EQ(shown, all);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(read_all(err_path), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, pause_order_test,
+                         testing::Values("no_argument", "both_files_open", "missing_dictionary",
+                                         "missing_document", "both_missing",
+                                         "both_read_errors"),
+                         [](const auto& info) { return std::string(info.param); });
+
+// ---------------------------------------------------------------------------
+// A read error after some bytes have arrived. A pseudo-terminal's reader
+// that is waiting for more when the far end closes gets EIO, once it has
+// taken every byte written before; the file is named by the terminal's path.
+
+struct late_error_case {
+  const char* name;
+  bool dictionary_on_terminal;  // otherwise the document is the terminal
+  std::string bytes;            // what arrives before the error
+  std::string document;         // the document, when the word list is the terminal
+  std::string expected_stdout;
+  int pauses;
+};
+
+void PrintTo(const late_error_case& c, std::ostream* os) { *os << c.name; }
+
+const late_error_case kLateErrorCases[] = {
+    // The partial last token, "abcxyz", is still looked up.
+    {"document_ends_in_a_partial_token", false, "hello wrold abcxyz", "",
+     kStart + kChecking + kReadError + report("2"), 2},
+    // The partial last line, "wro", is kept as a line.
+    {"dictionary_ends_in_a_partial_line", true, "hello\nworld\nwro", "hello world wro wrold",
+     kStart + kDictionaryError + kChecking + report("1"), 2},
+};
+
+// The number in /proc/PID/syscall of a process blocked in read() on `fd`.
+bool blocked_reading(pid_t pid, int fd) {
+  std::istringstream line(read_all("/proc/" + std::to_string(pid) + "/syscall"));
+  long number = -1;
+  std::string first;
+  line >> number >> first;
+  return number == SYS_read && first == "0x" + [&] {
+    std::ostringstream hex;
+    hex << std::hex << fd;
+    return hex.str();
+  }();
+}
+
+// The descriptor through which the process has `path` open, or -1.
+int descriptor_of(pid_t pid, const std::string& path) {
+  std::error_code error;
+  for (const auto& entry :
+       std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+    std::error_code link_error;
+    if (std::filesystem::read_symlink(entry.path(), link_error) == path)
+      return std::stoi(entry.path().filename().string());
+  }
+  return -1;
+}
+
+std::uint64_t bytes_read_by(pid_t pid) {
+  std::istringstream io(read_all("/proc/" + std::to_string(pid) + "/io"));
+  std::string key;
+  std::uint64_t value = 0;
+  while (io >> key >> value)
+    if (key == "rchar:") return value;
+  return 0;
+}
+
+template <typename Condition>
+bool wait_until(Condition condition, int seconds) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
+class late_error_test : public testing::TestWithParam<late_error_case> {
+ protected:
+  void SetUp() override { dir_ = make_temp_dir(); }
+  void TearDown() override { remove_temp_dir(dir_); }
+  temp_dir dir_;
+};
+
+TEST_P(late_error_test, bytes_before_the_error_count) {
+  const late_error_case& c = GetParam();
+  if (windows) GTEST_SKIP() << "Windows programs do not open pseudo-terminals by path";
+  int master = -1, slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  termios raw{};
+  ASSERT_EQ(tcgetattr(slave, &raw), 0);
+  cfmakeraw(&raw);
+  ASSERT_EQ(tcsetattr(slave, TCSANOW, &raw), 0);
+  const std::string terminal = ttyname(slave);
+  // Only the program may hold the terminal's reading end, and only the test
+  // its writing end, or the error never comes.
+  close(slave);
+  fcntl(master, F_SETFD, FD_CLOEXEC);
+
+  std::vector<std::string> arguments;
+  if (c.dictionary_on_terminal) {
+    make_fixture(dir_.path, symlink_to("Dictionary.txt", terminal));
+    make_fixture(dir_.path, file("doc.txt", c.document));
+    arguments = {"doc.txt"};
+  } else {
+    make_fixture(dir_.path, kDictionary);
+    arguments = {terminal};
+  }
+  std::string in_path = dir_.path + "/.stdin", out_path = dir_.path + "/.stdout",
+              err_path = dir_.path + "/.stderr";
+  write_file(in_path, kAnswers);
+  int in_fd = open(in_path.c_str(), O_RDONLY);
+  int out_fd = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  int err_fd = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = start_program(dir_.path, arguments, in_fd, out_fd, err_fd);
+
+  int fd = -1;
+  bool waiting = wait_until([&] {
+    fd = descriptor_of(pid, terminal);
+    return fd >= 0 && blocked_reading(pid, fd);
+  }, 30);
+  std::uint64_t read_before = bytes_read_by(pid);
+  EXPECT_EQ(write(master, c.bytes.data(), c.bytes.size()), static_cast<ssize_t>(c.bytes.size()));
+  bool taken = waiting && wait_until([&] {
+    return bytes_read_by(pid) >= read_before + c.bytes.size() && blocked_reading(pid, fd);
+  }, 30);
+  close(master);
+  int status = 0;
+  bool ended = wait_for_exit(pid, status, 30);
+  off_t stdin_taken = lseek(in_fd, 0, SEEK_CUR);
+  close(in_fd);
+  close(out_fd);
+  close(err_fd);
+
+  ASSERT_TRUE(waiting) << "the program never waited on " << terminal << " (descriptor " << fd
+                       << ")";
+  ASSERT_TRUE(taken) << "the program did not take the bytes and wait for more";
+  ASSERT_TRUE(ended) << "the run did not end";
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(read_all(out_path), render_expected(c.expected_stdout));
+  EXPECT_EQ(read_all(err_path), "");
+  EXPECT_EQ(stdin_taken, c.pauses);
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, late_error_test, testing::ValuesIn(kLateErrorCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// The pause under job control. A small shell of the test's own leads the
+// pseudo-terminal's session and runs the program as a job in a process
+// group of its own, in the foreground or the background, as an interactive
+// shell does; it tells the test when the job stops or ends, and on the
+// test's word brings it to the foreground or sends it SIGTERM (and SIGCONT,
+// as a shell's `kill %1` does for a stopped job).
+
+enum class job_step {
+  ctrl_z,          // type Ctrl-Z; the job stops
+  ctrl_c,          // type Ctrl-C
+  sighup,          // send SIGHUP
+  key,             // type a key
+  fg,              // bring the job to the foreground
+  kill_term,       // `kill %1`
+  expect_stopped,  // the job stops, by the signal in `value`; the terminal is as before
+  expect_prompt,   // the prompt shows for the `value`-th time; the terminal reads raw
+  expect_running,  // nothing happens for a while
+  expect_exit,     // the job exits with status 0
+  expect_killed,   // the job ends by the signal in `value`
+};
+
+struct step {
+  job_step what;
+  int value = 0;
+};
+
+struct job_case {
+  const char* name;
+  bool background;
+  std::vector<int> ignored;  // signals the job starts with ignored
+  std::vector<step> steps;
+};
+
+void PrintTo(const job_case& c, std::ostream* os) { *os << c.name; }
+
+const job_case kJobCases[] = {
+    {"ctrl_z_then_fg_then_key",
+     false,
+     {},
+     {{job_step::expect_prompt, 1}, {job_step::ctrl_z}, {job_step::expect_stopped, SIGTSTP},
+      {job_step::fg}, {job_step::expect_prompt, 2}, {job_step::key}, {job_step::expect_exit}}},
+    {"ctrl_z_then_kill",
+     false,
+     {},
+     {{job_step::expect_prompt, 1}, {job_step::ctrl_z}, {job_step::expect_stopped, SIGTSTP},
+      {job_step::kill_term}, {job_step::expect_killed, SIGTERM}}},
+    {"background_pause_stops_then_kill",
+     true,
+     {},
+     {{job_step::expect_stopped, SIGTTOU}, {job_step::kill_term},
+      {job_step::expect_killed, SIGTERM}}},
+    {"background_pause_stops_then_fg_then_key",
+     true,
+     {},
+     {{job_step::expect_stopped, SIGTTOU}, {job_step::fg}, {job_step::expect_prompt, 1},
+      {job_step::key}, {job_step::expect_exit}}},
+    {"ignored_signals_stay_ignored",
+     false,
+     {SIGINT, SIGHUP},
+     {{job_step::expect_prompt, 1}, {job_step::ctrl_c}, {job_step::sighup},
+      {job_step::expect_running}, {job_step::key}, {job_step::expect_exit}}},
+};
+
+struct job_event {
+  char kind;  // 's' stopped, 'x' exited, 'k' killed
+  int value;
+};
+
+// The shell: runs in a process of its own, never returns.
+[[noreturn]] void run_job_shell(int slave, const std::string& dir,
+                                const std::vector<std::string>& args, const job_case& c,
+                                int commands, int events) {
+  if (login_tty(slave) != 0) _exit(126);
+  signal(SIGTTOU, SIG_IGN);  // a shell gives the terminal away and takes it back
+  pid_t job = fork();
+  if (job == 0) {
+    setpgid(0, 0);
+    if (!c.background) tcsetpgrp(STDIN_FILENO, getpid());
+    signal(SIGTTOU, SIG_DFL);
+    for (int s : c.ignored) signal(s, SIG_IGN);
+    if (c.background) {
+      int null_fd = open("/dev/null", O_WRONLY);
+      dup2(null_fd, STDOUT_FILENO);
+    }
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    exec_command(args);
+  }
+  setpgid(job, job);
+  if (!c.background) tcsetpgrp(STDIN_FILENO, job);
+  for (;;) {
+    int status = 0;
+    pid_t done = waitpid(job, &status, WNOHANG | WUNTRACED);
+    if (done == job) {
+      job_event e{};
+      if (WIFSTOPPED(status)) {
+        e = {'s', WSTOPSIG(status)};
+        tcsetpgrp(STDIN_FILENO, getpgrp());
+      } else if (WIFEXITED(status)) {
+        e = {'x', WEXITSTATUS(status)};
+      } else {
+        e = {'k', WTERMSIG(status)};
+      }
+      if (write(events, &e, sizeof e) != sizeof e) _exit(1);
+      if (e.kind != 's') _exit(0);
+    }
+    struct pollfd p = {commands, POLLIN, 0};
+    if (poll(&p, 1, 5) <= 0) continue;
+    char command;
+    if (read(commands, &command, 1) != 1) {
+      // The test is done with the job, whatever state it is in.
+      kill(-job, SIGKILL);
+      _exit(0);
+    }
+    if (command == 'f') {
+      tcsetpgrp(STDIN_FILENO, job);
+      kill(-job, SIGCONT);
+    } else if (command == 't') {
+      kill(-job, SIGTERM);
+      kill(-job, SIGCONT);
+    } else if (command == 'h') {
+      kill(-job, SIGHUP);
+    }
+  }
+}
+
+class job_control_test : public testing::TestWithParam<job_case> {
+ protected:
+  void SetUp() override { dir_ = make_temp_dir(); }
+  void TearDown() override { remove_temp_dir(dir_); }
+  temp_dir dir_;
+};
+
+TEST_P(job_control_test, terminal_comes_back_and_the_run_ends) {
+  const job_case& c = GetParam();
+  if (windows) GTEST_SKIP() << "the Windows pause is the interpreter's, not ours";
+  make_fixture(dir_.path, kDictionary);
+  make_fixture(dir_.path, kLetter);
+  int master = -1, slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  termios before{};
+  ASSERT_EQ(tcgetattr(slave, &before), 0);
+  int commands[2], events[2];
+  ASSERT_EQ(pipe(commands), 0);
+  ASSERT_EQ(pipe(events), 0);
+  const std::vector<std::string> args = program_command({"letter.txt"});
+  pid_t shell = fork();
+  if (shell == 0) {
+    close(master);
+    close(commands[1]);
+    close(events[0]);
+    run_job_shell(slave, dir_.path, args, c, commands[0], events[1]);
+  }
+  close(commands[0]);
+  close(events[1]);
+
+  const std::string prompt = "Press any key to continue . . .";
+  std::string shown;
+  auto next_event = [&](int milliseconds, job_event& e) {
+    struct pollfd p = {events[0], POLLIN, 0};
+    return poll(&p, 1, milliseconds) > 0 && read(events[0], &e, sizeof e) == sizeof e;
+  };
+  auto prompts = [&] {
+    std::size_t n = 0;
+    for (std::size_t at = shown.find(prompt); at != std::string::npos;
+         at = shown.find(prompt, at + 1))
+      ++n;
+    return n;
+  };
+  bool ended = false;
+  for (std::size_t i = 0; i < c.steps.size() && !HasFatalFailure(); ++i) {
+    const step& s = c.steps[i];
+    SCOPED_TRACE("step " + std::to_string(i + 1));
+    job_event e{};
+    switch (s.what) {
+      case job_step::ctrl_z: ASSERT_EQ(write(master, "\x1A", 1), 1); break;
+      case job_step::ctrl_c: ASSERT_EQ(write(master, "\x03", 1), 1); break;
+      case job_step::key: ASSERT_EQ(write(master, "x", 1), 1); break;
+      case job_step::sighup: ASSERT_EQ(write(commands[1], "h", 1), 1); break;
+      case job_step::fg: ASSERT_EQ(write(commands[1], "f", 1), 1); break;
+      case job_step::kill_term: ASSERT_EQ(write(commands[1], "t", 1), 1); break;
+      case job_step::expect_stopped: {
+        ASSERT_TRUE(next_event(20000, e)) << "the job did not stop; the terminal showed: " << shown;
+        ASSERT_EQ(e.kind, 's') << "the job ended instead of stopping";
+        EXPECT_EQ(e.value, s.value) << "the signal that stopped the job";
+        termios now{};
+        ASSERT_EQ(tcgetattr(slave, &now), 0);
+        EXPECT_TRUE(same_settings(before, now)) << "the terminal is not as it was";
+        break;
+      }
+      case job_step::expect_prompt: {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (prompts() < static_cast<std::size_t>(s.value) &&
+               std::chrono::steady_clock::now() < deadline)
+          read_at_least(master, shown, shown.size() + 1, 50);
+        ASSERT_EQ(prompts(), static_cast<std::size_t>(s.value)) << "the terminal showed: " << shown;
+        termios now{};
+        ASSERT_EQ(tcgetattr(slave, &now), 0);
+        EXPECT_EQ(now.c_lflag & (ICANON | ECHO), 0u) << "the key is read raw and unechoed";
+        break;
+      }
+      case job_step::expect_running:
+        ASSERT_FALSE(next_event(300, e)) << "the job stopped or ended: " << e.kind << e.value;
+        break;
+      case job_step::expect_exit:
+        ASSERT_TRUE(next_event(20000, e)) << "the job did not end";
+        EXPECT_EQ(e.kind, 'x') << "signal " << e.value;
+        EXPECT_EQ(e.value, 0);
+        ended = true;
+        break;
+      case job_step::expect_killed:
+        ASSERT_TRUE(next_event(20000, e)) << "the job did not end";
+        EXPECT_EQ(e.kind, 'k') << "it stopped or exited instead: " << e.kind << e.value;
+        EXPECT_EQ(e.value, s.value);
+        ended = true;
+        break;
+    }
+  }
+  termios after{};
+  tcgetattr(slave, &after);
+  close(commands[1]);
+  int status = 0;
+  EXPECT_TRUE(wait_for_exit(shell, status, 20)) << "the test's shell did not end";
+  EXPECT_TRUE(ended) << "the job did not end by itself";
+  close(events[0]);
+  close(master);
+  close(slave);
+  EXPECT_TRUE(same_settings(before, after)) << "the terminal's settings changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, job_control_test, testing::ValuesIn(kJobCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
