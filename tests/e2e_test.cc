@@ -24,6 +24,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -1077,6 +1078,11 @@ class job_control_test : public testing::TestWithParam<job_case> {
 TEST_P(job_control_test, terminal_comes_back_and_the_run_ends) {
   const job_case& c = GetParam();
   if (windows) GTEST_SKIP() << "the Windows pause is the interpreter's, not ours";
+  bool stops = std::any_of(c.steps.begin(), c.steps.end(),
+                           [](const step& s) { return s.what == job_step::expect_stopped; });
+  if (stops && !emulator.empty())
+    GTEST_SKIP() << "valgrind takes stop signals for itself and never stops; the plain and "
+                    "sanitizer runs have this case";
   make_fixture(dir_.path, kDictionary);
   make_fixture(dir_.path, kLetter);
   int master = -1, slave = -1;
