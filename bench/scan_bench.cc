@@ -10,7 +10,7 @@
 #include "bench/ceiling.h"
 #include "checking/checking.h"
 #include "dictionary/dictionary.h"
-#include "dictionary/scan.h"
+#include "platform/instruction_set.h"
 
 namespace {
 
@@ -33,15 +33,18 @@ const char* const kAbsent[] = {"qz", "zzyzx", "speling", "misspeling", "internat
                                "seeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeees"};
 const char* const kPresent[] = {"zy", "zygote", "yodeling", "xylophone", "quiz"};
 
-void scan(benchmark::State& state, scan_path path, const char* token) {
-  if (!scan_path_supported(path)) {
+void scan(benchmark::State& state, instruction_set set, const char* token) {
+  if (!instruction_set_supported(set)) {
     state.SkipWithError("not supported on this CPU");
     return;
   }
+  const instruction_set before = chosen_instruction_set();
+  choose_instruction_set(set);
   const std::string& text = word_list();
   std::size_t at = text.find(token);
   std::size_t scanned = at == std::string::npos ? text.size() : at + std::strlen(token);
-  for (auto _ : state) benchmark::DoNotOptimize(dictionary_contains_on(path, text, token));
+  for (auto _ : state) benchmark::DoNotOptimize(dictionary_contains(text, token));
+  choose_instruction_set(before);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * scanned));
   state.SetLabel(at == std::string::npos ? "absent" : "found");
 }
@@ -56,7 +59,7 @@ void memchr_absent_byte(benchmark::State& state) {
 
 // The ceiling of a two-probe scan on this machine (see ceiling.h).
 void two_probe_ceiling(benchmark::State& state) {
-  if (two_probe_loop == nullptr || !scan_path_supported(scan_path::avx2)) {
+  if (two_probe_loop == nullptr || !instruction_set_supported(instruction_set::avx2)) {
     state.SkipWithError("not supported on this CPU");
     return;
   }
@@ -82,15 +85,16 @@ void split(benchmark::State& state, const char* piece, int times, const char* di
 int register_all() {
   benchmark::RegisterBenchmark("memchr_absent_byte", memchr_absent_byte);
   benchmark::RegisterBenchmark("two_probe_ceiling", two_probe_ceiling);
-  for (scan_path path : {scan_path::avx2, scan_path::sse2, scan_path::portable}) {
+  for (instruction_set set :
+       {instruction_set::avx2, instruction_set::sse2, instruction_set::portable}) {
     for (const char* token : kAbsent)
       benchmark::RegisterBenchmark(
-          (std::string("contains/") + scan_path_name(path) + "/absent/" + token).c_str(), scan,
-          path, token);
+          (std::string("contains/") + instruction_set_name(set) + "/absent/" + token).c_str(),
+          scan, set, token);
     for (const char* token : kPresent)
       benchmark::RegisterBenchmark(
-          (std::string("contains/") + scan_path_name(path) + "/found/" + token).c_str(), scan,
-          path, token);
+          (std::string("contains/") + instruction_set_name(set) + "/found/" + token).c_str(),
+          scan, set, token);
   }
   // Every token found at once; then two taking turns; then words that need normalising.
   benchmark::RegisterBenchmark("document/split_found_tokens", split, "a ", 1 << 20, "a\n");

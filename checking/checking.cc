@@ -6,8 +6,8 @@
 
 #include "checking/classify.h"
 #include "dictionary/dictionary.h"
-#include "dictionary/scan.h"
-#include "dictionary/text_file.h"
+#include "platform/instruction_set.h"
+#include "platform/text_file.h"
 
 namespace {
 
@@ -15,9 +15,9 @@ namespace {
 // characters one after another and then lowering A to Z gives the same
 // result as one pass that drops or maps each byte on its own, because each
 // byte's fate depends on nothing but its value; so one table serves both.
-// The classes are bits, so that OR-ing them over a token tells whether it
-// needs normalising at all.
-enum byte_class : unsigned char { kPlain = 0, kUpper = 1, kDrop = 2, kSpace = 4 };
+// The classes are bits, so that OR-ing them over a token tells whether it is
+// made of lower-case letters alone and can be looked up where it lies.
+enum byte_class : unsigned char { kLower = 0, kOther = 1, kDrop = 2, kSpace = 4 };
 
 constexpr char kStrippedPunctuation[] = "()/\"'!@#$%^&*-+=,.?`~[]{}";
 // The classic C locale's isspace(): space, \t, \n, \v, \f, \r.
@@ -32,7 +32,7 @@ constexpr byte_table make_table() {
   byte_table table{};
   for (int c = 0; c < 256; ++c) {
     bool upper = c >= 'A' && c <= 'Z';
-    table.kind[c] = upper ? kUpper : kPlain;
+    table.kind[c] = is_lower_letter(static_cast<unsigned char>(c)) ? kLower : kOther;
     table.lowered[c] = static_cast<unsigned char>(upper ? c + ('a' - 'A') : c);
   }
   for (const char* p = kStrippedPunctuation; *p != '\0'; ++p)
@@ -46,6 +46,18 @@ constexpr byte_table kTable = make_table();
 static_assert(sizeof(kStrippedPunctuation) - 1 == 25, "the stripped set has 25 characters");
 
 constexpr std::size_t kReadBlock = 1 << 18;
+
+// Writes the lookup form of [from, to) to `out`, at most `room` bytes of it,
+// and returns how many it wrote. `out` may be `from`: it never runs ahead.
+std::size_t normalise_bytes(const unsigned char* from, const unsigned char* to,
+                            unsigned char* out, std::size_t room) {
+  std::size_t length = 0;
+  for (; from < to && length < room; ++from) {
+    if (kTable.kind[*from] == kDrop) continue;
+    out[length++] = kTable.lowered[*from];
+  }
+  return length;
+}
 
 inline void look_up(token_scan& scan, std::string_view dictionary_text, const char* token,
              std::size_t length) {
@@ -85,18 +97,12 @@ bool append_normalised(token_scan& scan, std::size_t hopeless, const unsigned ch
                        const unsigned char* to) {
   if (scan.token_counted) return true;
   if (!reserve_token(scan, static_cast<std::size_t>(to - from), hopeless)) return false;
-  unsigned char* out = scan.token.get();
-  std::size_t length = scan.token_size;
-  for (; from < to; ++from) {
-    if (kTable.kind[*from] == kDrop) continue;
-    out[length++] = kTable.lowered[*from];
-    if (length == hopeless) {
-      ++scan.issue_count;
-      scan.token_counted = true;
-      break;
-    }
+  scan.token_size += normalise_bytes(from, to, scan.token.get() + scan.token_size,
+                                     hopeless - scan.token_size);
+  if (scan.token_size == hopeless) {
+    ++scan.issue_count;
+    scan.token_counted = true;
   }
-  scan.token_size = length;
   return true;
 }
 
@@ -115,8 +121,8 @@ const unsigned char* skip_token_bytes(classify_kernel classify, const unsigned c
                                       const unsigned char* end) {
   if (classify != nullptr) {
     for (; end - p >= 64; p += 64) {
-      std::uint64_t unusual;
-      std::uint64_t space = classify(p, &unusual);
+      std::uint64_t not_lower;
+      std::uint64_t space = classify(p, &not_lower);
       if (space != 0) return p + __builtin_ctzll(space);
     }
   }
@@ -127,22 +133,18 @@ const unsigned char* skip_token_bytes(classify_kernel classify, const unsigned c
 }  // namespace
 
 void normalise_token(std::string& token) {
-  std::size_t kept = 0;
-  for (char c : token) {
-    unsigned char byte = static_cast<unsigned char>(c);
-    if (kTable.kind[byte] == kDrop) continue;
-    token[kept++] = static_cast<char>(kTable.lowered[byte]);
-  }
-  token.resize(kept);
+  auto* bytes = reinterpret_cast<unsigned char*>(token.data());
+  token.resize(normalise_bytes(bytes, bytes + token.size(), bytes, token.size()));
 }
 
 namespace {
 
 // A token found whole inside a piece, from `start` to the whitespace at
-// `stop`, that needs normalising: it is normalised into the token buffer.
+// `stop`, that is not all lower-case letters: it is normalised into the
+// token buffer.
 // When memory runs out the token is neither looked up nor counted, and the
 // scan stops there.
-void end_unusual_token(token_scan& scan, std::string_view dictionary_text, std::size_t hopeless,
+void end_normalised_token(token_scan& scan, std::string_view dictionary_text, std::size_t hopeless,
                        const unsigned char* start, const unsigned char* stop) {
   if (append_normalised(scan, hopeless, start, stop)) end_buffered_token(scan, dictionary_text);
 }
@@ -152,36 +154,36 @@ void end_unusual_token(token_scan& scan, std::string_view dictionary_text, std::
 // be inlined into its loops.
 inline void end_whole_token(token_scan& scan, std::string_view dictionary_text,
                             std::size_t hopeless, const unsigned char* start,
-                            const unsigned char* stop, bool usual) {
-  if (usual)
+                            const unsigned char* stop, bool lower) {
+  if (lower)
     look_up(scan, dictionary_text, reinterpret_cast<const char*>(start),
             static_cast<std::size_t>(stop - start));
   else
-    end_unusual_token(scan, dictionary_text, hopeless, start, stop);
+    end_normalised_token(scan, dictionary_text, hopeless, start, stop);
 }
 
 // The tokens of one window that start and end in it, from `starts` and
-// `ends` (see scan_windows), which hold as many bits as each other. `clean`
-// says the window has no byte that needs normalising, the common case, which
-// then skips the test per token. Starts and ends come from two masks rather
+// `ends` (see scan_windows), which hold as many bits as each other.
+// `all_lower` says the window's tokens are all lower-case letters, the common
+// case, which then skips the test per token. Starts and ends come from two masks rather
 // than one, so that each token waits for one bit to be cleared, not two in a
 // row. Tokens looked up here and not found are added to `missing`, a local
 // count rather than one behind a pointer, so that no store in the loop makes
 // the compiler fetch the dictionary text again.
-template <bool clean>
+template <bool all_lower>
 inline void window_tokens(token_scan& scan, std::string_view dictionary_text,
                           std::size_t hopeless, const unsigned char* base, std::uint64_t starts,
-                          std::uint64_t ends, std::uint64_t unusual, std::int64_t& missing) {
+                          std::uint64_t ends, std::uint64_t not_lower, std::int64_t& missing) {
   while (starts != 0) {
     const std::size_t start = static_cast<unsigned>(__builtin_ctzll(starts));
     const std::size_t stop = static_cast<unsigned>(__builtin_ctzll(ends));
     starts &= starts - 1;
     ends &= ends - 1;
     const char* token = reinterpret_cast<const char*>(base + start);
-    if (clean || (unusual & ((std::uint64_t{1} << stop) - (std::uint64_t{1} << start))) == 0) {
+    if (all_lower || (not_lower & ((std::uint64_t{1} << stop) - (std::uint64_t{1} << start))) == 0) {
       missing += !dictionary_contains(dictionary_text, std::string_view(token, stop - start));
     } else {
-      end_unusual_token(scan, dictionary_text, hopeless, base + start, base + stop);
+      end_normalised_token(scan, dictionary_text, hopeless, base + start, base + stop);
       if (scan.out_of_memory) return;
     }
   }
@@ -199,12 +201,12 @@ const unsigned char* scan_windows(classify_kernel classify, token_scan& scan,
                                   std::string_view dictionary_text, std::size_t hopeless,
                                   const unsigned char* base, const unsigned char* end) {
   const unsigned char* open = nullptr;  // a token that runs on into the next window
-  bool open_usual = true;
+  bool open_lower = true;
   std::uint64_t before = 0;  // 1 when the byte before the window is a token byte
   std::int64_t missing = 0;
   for (; end - base >= 64; base += 64) {
-    std::uint64_t unusual;
-    const std::uint64_t space = classify(base, &unusual);
+    std::uint64_t not_lower;
+    const std::uint64_t space = classify(base, &not_lower);
     const std::uint64_t token = ~space;
     const std::uint64_t after_token = token << 1 | before;
     std::uint64_t starts = token & ~after_token;
@@ -212,13 +214,13 @@ const unsigned char* scan_windows(classify_kernel classify, token_scan& scan,
     before = token >> 63;
     if (open != nullptr) {
       if (ends == 0) {
-        open_usual = open_usual && unusual == 0;
+        open_lower = open_lower && not_lower == 0;
         continue;
       }
       const std::size_t stop = static_cast<unsigned>(__builtin_ctzll(ends));
       ends &= ends - 1;
-      const bool usual = open_usual && (unusual & ((std::uint64_t{1} << stop) - 1)) == 0;
-      end_whole_token(scan, dictionary_text, hopeless, open, base + stop, usual);
+      const bool lower = open_lower && (not_lower & ((std::uint64_t{1} << stop) - 1)) == 0;
+      end_whole_token(scan, dictionary_text, hopeless, open, base + stop, lower);
       if (scan.out_of_memory) break;
       open = nullptr;
     }
@@ -227,12 +229,12 @@ const unsigned char* scan_windows(classify_kernel classify, token_scan& scan,
       const unsigned last = 63 - static_cast<unsigned>(__builtin_clzll(starts));
       starts &= ~(std::uint64_t{1} << last);
       open = base + last;
-      open_usual = (unusual >> last) == 0;
+      open_lower = (not_lower >> last) == 0;
     }
-    if (unusual == 0)
-      window_tokens<true>(scan, dictionary_text, hopeless, base, starts, ends, unusual, missing);
+    if (not_lower == 0)
+      window_tokens<true>(scan, dictionary_text, hopeless, base, starts, ends, not_lower, missing);
     else
-      window_tokens<false>(scan, dictionary_text, hopeless, base, starts, ends, unusual, missing);
+      window_tokens<false>(scan, dictionary_text, hopeless, base, starts, ends, not_lower, missing);
     if (scan.out_of_memory) break;
   }
   scan.issue_count += missing;
@@ -247,12 +249,12 @@ const unsigned char* scan_windows(classify_kernel classify, token_scan& scan,
 // that runs on past the end of a piece is carried over, normalised as it
 // arrives, and never stored beyond the point where it has outgrown the
 // dictionary text, so memory never grows with the length of a token.
-void scan_piece_on(scan_path path, token_scan& scan, std::string_view dictionary_text,
-                   const char* data, std::size_t size) {
+void scan_piece(token_scan& scan, std::string_view dictionary_text, const char* data,
+                std::size_t size) {
   const unsigned char* p = reinterpret_cast<const unsigned char*>(data);
   const unsigned char* const end = p + size;
   const std::size_t hopeless = dictionary_text.size() + 1;
-  const classify_kernel classify = classify_kernel_for(path);
+  const classify_kernel classify = classify_kernel_for(chosen_instruction_set());
   if (scan.out_of_memory) return;
 
   if (scan.in_token) {
@@ -270,7 +272,7 @@ void scan_piece_on(scan_path path, token_scan& scan, std::string_view dictionary
     while (p < end && kTable.kind[*p] == kSpace) ++p;
     if (p == end) return;
     const unsigned char* const start = p;
-    unsigned classes = kPlain;
+    unsigned classes = kLower;
     for (; p < end; ++p) {
       unsigned kind = kTable.kind[*p];
       if (kind == kSpace) break;
@@ -281,15 +283,9 @@ void scan_piece_on(scan_path path, token_scan& scan, std::string_view dictionary
       append_normalised(scan, hopeless, start, end);
       return;
     }
-    end_whole_token(scan, dictionary_text, hopeless, start, p, classes == kPlain);
+    end_whole_token(scan, dictionary_text, hopeless, start, p, classes == kLower);
     if (scan.out_of_memory) return;
   }
-}
-
-void scan_piece(token_scan& scan, std::string_view dictionary_text, const char* data,
-                std::size_t size) {
-  static const scan_path path = chosen_scan_path();
-  scan_piece_on(path, scan, dictionary_text, data, size);
 }
 
 void finish_scan(token_scan& scan, std::string_view dictionary_text) {

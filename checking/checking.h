@@ -9,8 +9,6 @@
 #include <string>
 #include <string_view>
 
-#include "dictionary/scan.h"
-
 // Removes every character of the stripped punctuation set from `token`
 // wherever it stands, then lowers A to Z; every other byte is kept as it is.
 void normalise_token(std::string& token);
@@ -45,11 +43,6 @@ struct token_scan {
 // once the scan is out of memory.
 void scan_piece(token_scan& scan, std::string_view dictionary_text, const char* data,
                 std::size_t size);
-
-// scan_piece() on a given path of dictionary/scan.h, which must be supported;
-// every path gives the same counts.
-void scan_piece_on(scan_path path, token_scan& scan, std::string_view dictionary_text,
-                   const char* data, std::size_t size);
 
 // Ends the scan at the end of the document: a last token is looked up too.
 void finish_scan(token_scan& scan, std::string_view dictionary_text);

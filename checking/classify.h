@@ -1,20 +1,27 @@
 // Whitespace and lower-case letters found 64 bytes at a time, for the
-// document scan's fast path. One kernel per instruction set, chosen with the
-// word-list scan's path (SPELLCHECK_SCAN included); the portable path has no
-// kernel and scans byte by byte.
+// document scan's fast path. One kernel per instruction set; the portable
+// set has none and the scan goes byte by byte.
 #pragma once
 
 #include <cstdint>
 
-#include "dictionary/scan.h"
+#include "platform/instruction_set.h"
+
+// A token made of lower-case letters alone is what normalising leaves as it
+// is, so it is looked up where it lies. Any other byte sends its token
+// through the normaliser first, even one that normalising keeps (a digit, a
+// byte of UTF-8): that costs a copy, not a wrong count, and keeps the test
+// down to one range that a vector compares at once.
+constexpr bool is_lower_letter(unsigned char byte) { return byte >= 'a' && byte <= 'z'; }
 
 // Bit k of the result is set when bytes[k] is one of the six whitespace
-// bytes; bit k of *unusual when bytes[k] is neither whitespace nor a to z,
-// so that a token holding it may need normalising. Reads bytes[0..63].
-using classify_kernel = std::uint64_t (*)(const unsigned char* bytes, std::uint64_t* unusual);
+// bytes; bit k of *not_lower when bytes[k] is a token byte that is not
+// is_lower_letter(). Reads bytes[0..63].
+using classify_kernel = std::uint64_t (*)(const unsigned char* bytes, std::uint64_t* not_lower);
 
-std::uint64_t classify_sse2(const unsigned char* bytes, std::uint64_t* unusual);
-std::uint64_t classify_avx2(const unsigned char* bytes, std::uint64_t* unusual);
+std::uint64_t classify_sse2(const unsigned char* bytes, std::uint64_t* not_lower);
+std::uint64_t classify_avx2(const unsigned char* bytes, std::uint64_t* not_lower);
 
-// The kernel of a supported path, or nullptr for the portable path.
-classify_kernel classify_kernel_for(scan_path path);
+// The kernel for a supported set, or nullptr for the portable set; supplied
+// by the file CMake picks for the target CPU family.
+classify_kernel classify_kernel_for(instruction_set set);

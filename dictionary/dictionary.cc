@@ -3,9 +3,7 @@
 #include <new>
 #include <stdexcept>
 
-#include "dictionary/scan.h"
-#include "dictionary/scan_cpu.h"
-#include "dictionary/text_file.h"
+#include "platform/text_file.h"
 
 namespace {
 
@@ -84,30 +82,4 @@ dictionary_load load_dictionary_file(const char* path) {
   std::fclose(file);
   result.complete = !out_of_memory && !read_failed;
   return result;
-}
-
-namespace {
-
-// The scan proper, on the fastest path this CPU runs.
-__attribute__((noinline)) bool scan_on_chosen_path(std::string_view dictionary_text,
-                                                   std::string_view token) {
-  static const scan_kernel kernel = kernel_for(chosen_scan_path());
-  return dictionary_contains_with(kernel, dictionary_text, token);
-}
-
-}  // namespace
-
-// The search itself is in the scan kernels (scan.h): a linear scan from the
-// first byte to the first match. Its first position is compared here, before
-// any probe is chosen, so that a token found at once costs that compare and
-// no more; most tokens differ at once, and a byte loop then costs less than
-// a call. The scan proper is a function of its own so that this fast path
-// saves no registers.
-bool dictionary_scan(std::string_view dictionary_text, std::string_view token) {
-  if (!token.empty() && token.size() <= dictionary_text.size()) {
-    std::size_t same = 0;
-    while (same < token.size() && token[same] == dictionary_text[same]) ++same;
-    if (same == token.size()) return true;
-  }
-  return scan_on_chosen_path(dictionary_text, token);
 }

@@ -1,9 +1,6 @@
 #include "dictionary/scan.h"
 
-#include <cstdlib>
-#include <cstring>
-
-#include "dictionary/scan_cpu.h"
+#include "dictionary/dictionary.h"
 
 namespace {
 
@@ -38,20 +35,6 @@ constexpr frequency_table kFrequency = make_frequencies();
 // from stopping at every other window. The limit was tuned on the Jargon File
 // against american-english: 0.02 and "always two" were both slower.
 constexpr unsigned long kTwoProbeLimit = 250000;
-
-scan_path decide_scan_path() {
-  scan_path best = scan_path::portable;
-  if (scan_path_supported(scan_path::sse2)) best = scan_path::sse2;
-  if (scan_path_supported(scan_path::avx2)) best = scan_path::avx2;
-  const char* wanted = std::getenv("SPELLCHECK_SCAN");
-  if (wanted == nullptr) return best;
-  for (scan_path path : {scan_path::portable, scan_path::sse2, scan_path::avx2}) {
-    if (std::strcmp(wanted, scan_path_name(path)) == 0 && scan_path_supported(path) &&
-        static_cast<int>(path) <= static_cast<int>(best))
-      return path;
-  }
-  return best;
-}
 
 }  // namespace
 
@@ -94,32 +77,15 @@ scan_probes choose_probes(std::string_view token) {
   return probes;
 }
 
-const char* scan_path_name(scan_path path) {
-  switch (path) {
-    case scan_path::portable: return "portable";
-    case scan_path::sse2: return "sse2";
-    case scan_path::avx2: return "avx2";
-  }
-  return "portable";
-}
-
-scan_path chosen_scan_path() {
-  static const scan_path path = decide_scan_path();
-  return path;
-}
-
-// The cases no kernel takes (an empty token, one longer than the text) are
-// settled here, once for every path.
-bool dictionary_contains_with(scan_kernel kernel, std::string_view dictionary_text,
-                              std::string_view token) {
+// The lookup is a linear scan of the whole text for the first place where
+// the token's rarest bytes (its probes) all stand at their offsets and the
+// token then matches whole. The kernel of the process's instruction set
+// compares the probes at many places at once; the cases it cannot take (an
+// empty token, one longer than the text) are settled first.
+bool dictionary_contains(std::string_view dictionary_text, std::string_view token) {
   if (token.empty()) return true;
   if (token.size() > dictionary_text.size()) return false;
-  return kernel(reinterpret_cast<const unsigned char*>(dictionary_text.data()),
-                dictionary_text.size(), reinterpret_cast<const unsigned char*>(token.data()),
-                token.size(), choose_probes(token));
-}
-
-bool dictionary_contains_on(scan_path path, std::string_view dictionary_text,
-                            std::string_view token) {
-  return dictionary_contains_with(kernel_for(path), dictionary_text, token);
+  return scan_kernel_for(chosen_instruction_set())(
+      reinterpret_cast<const unsigned char*>(dictionary_text.data()), dictionary_text.size(),
+      reinterpret_cast<const unsigned char*>(token.data()), token.size(), choose_probes(token));
 }

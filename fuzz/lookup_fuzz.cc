@@ -1,12 +1,13 @@
 // normalise_token() and dictionary_contains() on arbitrary bytes, on every
-// scan path this CPU runs, against the plain rules.
+// instruction set this CPU runs, against the plain rules.
 // Input: one byte giving the token's length (0..71), the token, then the text.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
 #include "checking/checking.h"
-#include "dictionary/scan.h"
+#include "dictionary/dictionary.h"
+#include "platform/instruction_set.h"
 #include "tests/reference.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -19,15 +20,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   normalise_token(normalised);
   if (normalised != reference_normalise(token)) std::abort();
 
-  for (scan_path path : kAllScanPaths) {
-    if (!scan_path_supported(path)) continue;
+  for (instruction_set set : kInstructionSets) {
+    if (!instruction_set_supported(set)) continue;
+    choose_instruction_set(set);
     for (const std::string& t : {token, normalised}) {
-      if (dictionary_contains_on(path, text, t) != reference_contains(text, t)) std::abort();
+      if (dictionary_contains(text, t) != reference_contains(text, t)) std::abort();
       // A token cut from the text itself is always found.
       if (!text.empty()) {
         std::size_t at = t.size() % text.size();
         std::string piece = text.substr(at, t.size());
-        if (!dictionary_contains_on(path, text, piece)) std::abort();
+        if (!dictionary_contains(text, piece)) std::abort();
       }
     }
   }

@@ -1,5 +1,5 @@
 // A whole document scan fed to the scanner in pieces of random sizes, on
-// every path this CPU runs, against a count made the plain way.
+// every instruction set this CPU runs, against a count made the plain way.
 // Input: one byte giving the dictionary text's length, that text, then the
 // document; the piece sizes come from a generator seeded by the input.
 #include <cstdint>
@@ -7,7 +7,7 @@
 #include <string>
 
 #include "checking/checking.h"
-#include "dictionary/scan.h"
+#include "platform/instruction_set.h"
 #include "tests/reference.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -19,8 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::uint32_t seed = 2166136261u;
   for (std::size_t i = 0; i < size; ++i) seed = (seed ^ data[i]) * 16777619u;
-  for (scan_path path : kAllScanPaths) {
-    if (!scan_path_supported(path)) continue;
+  for (instruction_set set : kInstructionSets) {
+    if (!instruction_set_supported(set)) continue;
+    choose_instruction_set(set);
     std::uint32_t state = seed | 1;
     token_scan scan;
     std::size_t at = 0;
@@ -31,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       // Mostly small pieces, sometimes larger than the 64-byte windows.
       std::size_t piece = state % 8 == 0 ? state % 300 : state % 9;
       piece = std::min(piece, document.size() - at);
-      scan_piece_on(path, scan, dictionary, document.data() + at, piece);
+      scan_piece(scan, dictionary, document.data() + at, piece);
       at += piece;
     }
     finish_scan(scan, dictionary);

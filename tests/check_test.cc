@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <limits>
@@ -7,6 +8,8 @@
 #include <string>
 
 #include "checking/checking.h"
+#include "checking/classify.h"
+#include "tests/each_instruction_set.h"
 #include "tests/reference.h"
 #include "tests/temp_dir.h"
 
@@ -153,13 +156,7 @@ TEST(check_count, does_not_wrap_past_32_bits) {
 // path, against a count made the plain way. Documents run to several
 // hundred bytes so that the 64-byte fast path sees tokens that start, end
 // and run on at every place of its windows.
-class check_paths : public testing::TestWithParam<scan_path> {
- protected:
-  void SetUp() override {
-    if (!scan_path_supported(GetParam()))
-      GTEST_SKIP() << scan_path_name(GetParam()) << " is not supported on this CPU";
-  }
-};
+class check_paths : public each_instruction_set {};
 
 TEST_P(check_paths, pieces_match_plain_count) {
   std::mt19937 random(12345);
@@ -182,7 +179,7 @@ TEST_P(check_paths, pieces_match_plain_count) {
     while (at < document.size()) {
       std::size_t piece = std::min<std::size_t>(random() % (round % 3 == 0 ? 6 : 300),
                                                 document.size() - at);
-      scan_piece_on(GetParam(), scan, dictionary, document.data() + at, piece);
+      scan_piece(scan, dictionary, document.data() + at, piece);
       at += piece;
     }
     finish_scan(scan, dictionary);
@@ -204,7 +201,7 @@ TEST_P(check_paths, every_kind_of_token_at_every_place) {
       const std::string document =
           std::string(at, ' ') + token + " ab A.b " + token + std::string(at % 7, '\n') + token;
       token_scan scan;
-      scan_piece_on(GetParam(), scan, dictionary, document.data(), document.size());
+      scan_piece(scan, dictionary, document.data(), document.size());
       finish_scan(scan, dictionary);
       ASSERT_EQ(scan.issue_count, reference_count(dictionary, document))
           << "token [" << token << "] at " << at;
@@ -212,7 +209,30 @@ TEST_P(check_paths, every_kind_of_token_at_every_place) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(paths, check_paths, testing::ValuesIn(kAllScanPaths),
-                         [](const auto& info) { return std::string(scan_path_name(info.param)); });
+// The vector kernels and the byte-by-byte scan agree on every byte value at
+// every place of a window: what is whitespace, and what keeps a token from
+// being looked up where it lies.
+TEST_P(check_paths, kernels_classify_every_byte_as_the_rule_does) {
+  const classify_kernel classify = classify_kernel_for(GetParam());
+  if (classify == nullptr) GTEST_SKIP() << "the portable set has no kernel";
+  const std::string whitespace = " \t\n\v\f\r";
+  for (int value = 0; value < 256; ++value) {
+    const auto byte = static_cast<unsigned char>(value);
+    const bool space = whitespace.find(static_cast<char>(byte)) != std::string::npos;
+    for (int at = 0; at < 64; ++at) {
+      unsigned char window[64];
+      std::fill(window, window + 64, 'q');
+      window[at] = byte;
+      std::uint64_t not_lower = 0;
+      const std::uint64_t spaces = classify(window, &not_lower);
+      const std::uint64_t bit = std::uint64_t{1} << at;
+      ASSERT_EQ(spaces, space ? bit : 0) << "byte " << value << " at " << at;
+      ASSERT_EQ(not_lower, !space && !is_lower_letter(byte) ? bit : 0)
+          << "byte " << value << " at " << at;
+    }
+  }
+}
+
+INSTANTIATE_ON_EACH_INSTRUCTION_SET(check_paths);
 
 }  // namespace

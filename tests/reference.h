@@ -7,8 +7,6 @@
 #include <string>
 #include <string_view>
 
-#include "dictionary/scan.h"
-
 inline std::string reference_normalise(std::string_view token) {
   const std::string_view stripped = "()/\"'!@#$%^&*-+=,.?`~[]{}";
   std::string out;
@@ -36,5 +34,3 @@ inline std::int64_t reference_count(std::string_view dictionary_text, std::strin
   }
   return count;
 }
-
-constexpr scan_path kAllScanPaths[] = {scan_path::portable, scan_path::sse2, scan_path::avx2};

@@ -1,4 +1,5 @@
-// Every scan path against the plain reference, std::string_view::find.
+// The lookup on every instruction set against the plain reference,
+// std::string_view::find.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -7,21 +8,18 @@
 
 #include "dictionary/dictionary.h"
 #include "dictionary/scan.h"
+#include "tests/each_instruction_set.h"
 #include "tests/reference.h"
 
 namespace {
 
 using namespace std::string_literals;
 
-class scan_test : public testing::TestWithParam<scan_path> {
+class scan_test : public each_instruction_set {
  protected:
-  void SetUp() override {
-    if (!scan_path_supported(GetParam()))
-      GTEST_SKIP() << scan_path_name(GetParam()) << " is not supported on this CPU";
-  }
   // Checks one case, and says which it was when it fails.
   void expect_same(const std::string& text, const std::string& token, const char* theme) {
-    ASSERT_EQ(dictionary_contains_on(GetParam(), text, token), reference_contains(text, token))
+    ASSERT_EQ(dictionary_contains(text, token), reference_contains(text, token))
         << theme << ": text of " << text.size() << " bytes, token of " << token.size()
         << " bytes [" << token << "]";
   }
@@ -130,13 +128,12 @@ TEST_P(scan_test, random_differential) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(paths, scan_test, testing::ValuesIn(kAllScanPaths),
-                         [](const auto& info) { return std::string(scan_path_name(info.param)); });
+INSTANTIATE_ON_EACH_INSTRUCTION_SET(scan_test);
 
-// The path in use is one this CPU runs, and dictionary_contains() agrees with it.
-TEST(scan_dispatch, chosen_path_is_supported) {
-  EXPECT_TRUE(scan_path_supported(chosen_scan_path()));
-  EXPECT_TRUE(scan_path_supported(scan_path::portable));
+// The set in use is one this CPU runs, and dictionary_contains() agrees with it.
+TEST(scan_dispatch, chosen_set_is_supported) {
+  EXPECT_TRUE(instruction_set_supported(chosen_instruction_set()));
+  EXPECT_TRUE(instruction_set_supported(instruction_set::portable));
   EXPECT_TRUE(dictionary_contains("catalogue\n", "talog"));
   EXPECT_FALSE(dictionary_contains("catalogue\n", "dog"));
 }

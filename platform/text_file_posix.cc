@@ -1,4 +1,4 @@
-#include "dictionary/text_file.h"
+#include "platform/text_file.h"
 
 #include <sys/stat.h>
 

@@ -1,4 +1,4 @@
-#include "dictionary/text_file.h"
+#include "platform/text_file.h"
 
 // The C run-time refuses to open a directory, and text mode ("r") does the
 // platform's conversions: CR LF becomes LF and a byte 0x1A ends the file.

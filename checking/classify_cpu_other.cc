@@ -1,3 +1,0 @@
-#include "checking/classify.h"
-
-classify_kernel classify_kernel_for(scan_path) { return nullptr; }
