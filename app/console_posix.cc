@@ -180,6 +180,8 @@ void pause_on_terminal() {
 // like every other console failure, and the run still ends with status 0.
 void prepare_console() { signal(SIGPIPE, SIG_IGN); }
 
+bool output_is_terminal() { return isatty(STDOUT_FILENO) == 1; }
+
 void pause_console() {
   if (tcgetattr(STDIN_FILENO, &saved_settings) == 0) {
     pause_on_terminal();

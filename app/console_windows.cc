@@ -1,8 +1,17 @@
+#include <windows.h>
+
 #include <cstdlib>
 
 #include "app/console.h"
 
 void prepare_console() {}
+
+// Only a console has a console mode: the NUL device, which the C run-time
+// also calls a character device, does not.
+bool output_is_terminal() {
+  DWORD mode = 0;
+  return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
+}
 
 // The command interpreter shows its own prompt and waits for one key; if it
 // cannot be started there is nothing better to do than go on.

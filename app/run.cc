@@ -1,9 +1,11 @@
 #include "app/run.h"
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 
 #include "app/console.h"
+#include "app/progress.h"
 #include "checking/checking.h"
 #include "dictionary/dictionary.h"
 
@@ -41,6 +43,31 @@ void write_count_line(std::int64_t count) {
   write_line(line);
 }
 
+// The progress of the one check a run makes, shown only on a terminal.
+progress_display progress;
+
+std::int64_t now_ms() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+void write_bytes(const char* bytes, std::size_t size) {
+  if (size == 0) return;
+  std::fwrite(bytes, 1, size, stdout);
+  std::fflush(stdout);
+}
+
+void show_progress(std::uint64_t done, std::int64_t size) {
+  progress_text text;
+  write_bytes(text, progress_update(progress, now_ms(), done, size, text));
+}
+
+void erase_progress() {
+  progress_text text;
+  write_bytes(text, progress_erase(progress, text));
+}
+
 void report_failure(const char* message) {
   write_line(message);
   write_line("");
@@ -66,7 +93,10 @@ int run(int argc, char** argv) {
 
   write_line("Dictionary Loaded!");
   write_line("Spell Checking...");
-  document_check check = check_document(argv[1], dictionary.dictionary_text);
+  progress.started_ms = now_ms();
+  document_check check = check_document(argv[1], dictionary.dictionary_text,
+                                        output_is_terminal() ? show_progress : nullptr);
+  erase_progress();
   if (!check.opened)
     report_failure("ERROR: Unable to open file!");
   else if (!check.complete)  // a read error, or a token too long for the memory left

@@ -298,7 +298,8 @@ void finish_scan(token_scan& scan, std::string_view dictionary_text) {
 // the program is loaded, so that a word list which leaves little memory
 // cannot stop the document from being read. check_document() is therefore
 // not reentrant, which a one-threaded program never needs.
-document_check check_document(const char* path, std::string_view dictionary_text) {
+document_check check_document(const char* path, std::string_view dictionary_text,
+                              check_progress progress) {
   static char block[kReadBlock];
   document_check result;
   std::FILE* file = open_text_file(path);
@@ -307,12 +308,16 @@ document_check check_document(const char* path, std::string_view dictionary_text
 
   // The block is our buffer; stdio's own would only add a copy.
   std::setvbuf(file, nullptr, _IONBF, 0);
+  const std::int64_t size = progress != nullptr ? text_file_size(file) : -1;
   token_scan scan;
   bool read_failed = false;
+  std::uint64_t done = 0;
   for (;;) {
     std::size_t got = std::fread(block, 1, kReadBlock, file);
     scan_piece(scan, dictionary_text, block, got);
     if (scan.out_of_memory) break;
+    done += got;
+    if (progress != nullptr) progress(done, size);
     if (got < kReadBlock) {
       read_failed = std::ferror(file) != 0;
       break;

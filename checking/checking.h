@@ -20,8 +20,14 @@ struct document_check {
   std::int64_t issue_count = 0;  // token occurrences not found; never wraps
 };
 
-// Checks the document at `path` against `dictionary_text`.
-document_check check_document(const char* path, std::string_view dictionary_text);
+// Told after each block of the document is checked: `done` bytes so far, of
+// a document of `size` bytes, or -1 when its size is not known in advance.
+using check_progress = void (*)(std::uint64_t done, std::int64_t size);
+
+// Checks the document at `path` against `dictionary_text`, telling
+// `progress`, if given, how far it has got.
+document_check check_document(const char* path, std::string_view dictionary_text,
+                              check_progress progress = nullptr);
 
 // The scan of a document fed in pieces of any size; a token may be split
 // across pieces. check_document() is this fed from the file.

@@ -15,3 +15,9 @@ std::FILE* open_text_file(const char* path) {
   }
   return file;
 }
+
+std::int64_t text_file_size(std::FILE* file) {
+  struct stat status;
+  if (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode)) return -1;
+  return static_cast<std::int64_t>(status.st_size);
+}

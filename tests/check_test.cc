@@ -6,6 +6,8 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "checking/checking.h"
 #include "checking/classify.h"
@@ -140,6 +142,37 @@ TEST(check_long_tokens, across_read_blocks) {
   EXPECT_TRUE(check.complete);
   EXPECT_EQ(check.issue_count, 2);  // "x" and the entry plus one more q
   remove_temp_dir(dir);
+}
+
+// Progress is told once per read block, with the bytes read so far and the
+// document's size when it is a regular file; the count is not changed by it.
+std::vector<std::pair<std::uint64_t, std::int64_t>> progress_calls;
+void record_progress(std::uint64_t done, std::int64_t size) { progress_calls.emplace_back(done, size); }
+
+TEST(check_progress, told_after_each_block_with_the_size) {
+  temp_dir dir = make_temp_dir();
+  std::string path = dir.path + "/document.txt";
+  const std::uint64_t block = 1 << 18;
+  std::string document;
+  while (document.size() < 2 * block + 1000) document += "hello wrold ";
+  write_file(path, document);
+  const auto size = static_cast<std::int64_t>(document.size());
+  progress_calls.clear();
+  document_check check = check_document(path.c_str(), "hello\n", record_progress);
+  EXPECT_TRUE(check.complete);
+  EXPECT_EQ(check.issue_count, static_cast<std::int64_t>(document.size() / 12));
+  EXPECT_EQ(progress_calls,
+            (std::vector<std::pair<std::uint64_t, std::int64_t>>{
+                {block, size}, {2 * block, size}, {document.size(), size}}));
+  remove_temp_dir(dir);
+}
+
+TEST(check_progress, size_unknown_for_a_device) {
+  if (!std::filesystem::exists("/dev/null")) GTEST_SKIP() << "no /dev/null here";
+  progress_calls.clear();
+  document_check check = check_document("/dev/null", "a\n", record_progress);
+  EXPECT_TRUE(check.complete);
+  EXPECT_EQ(progress_calls, (std::vector<std::pair<std::uint64_t, std::int64_t>>{{0, -1}}));
 }
 
 // The count goes on past the largest 32-bit value instead of wrapping.

@@ -706,6 +706,104 @@ const e2e_case& case_named(const std::string& name) {
 }
 
 // ---------------------------------------------------------------------------
+// Progress on a terminal. A check that takes several seconds (thousands of
+// absent words, each a scan of a 24 MiB word list) shows a percentage below
+// "Spell Checking..." and erases it before the next line; the screen that the
+// bytes leave, replayed through a model of carriage return and line feed,
+// holds exactly the usual transcript and prompt.
+
+// The lines a terminal shows after `bytes`: a carriage return goes back to
+// the line's first column, a line feed down to the next line, and any other
+// byte overwrites the column it is at. Blanks at a line's end do not show.
+std::vector<std::string> screen_of(const std::string& bytes) {
+  std::vector<std::string> lines(1);
+  std::size_t column = 0;
+  for (char c : bytes) {
+    if (c == '\r') {
+      column = 0;
+    } else if (c == '\n') {
+      lines.emplace_back();
+      column = 0;
+    } else {
+      std::string& line = lines.back();
+      if (column >= line.size()) line.resize(column + 1, ' ');
+      line[column++] = c;
+    }
+  }
+  for (std::string& line : lines) line.erase(line.find_last_not_of(' ') + 1);
+  return lines;
+}
+
+TEST(progress_on_terminal, shown_during_a_long_check_and_erased) {
+  if (windows) GTEST_SKIP() << "a pseudo-terminal is not a Windows console";
+  if (!emulator.empty()) GTEST_SKIP() << "under an emulator the long check takes minutes";
+  temp_dir dir = make_temp_dir();
+  const std::string group = [] {
+    std::string g;
+    for (int i = 0; i < 43; ++i) g += "hello ";
+    return g + "zq ";
+  }();
+  const int absent = 6000;
+  make_fixture(dir.path, repeated("Dictionary.txt", "xxxxxxx\n", 24 << 20, "hello\n"));
+  make_fixture(dir.path, repeated("long.txt", group, group.size() * absent));
+  int master = -1, slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  std::string program = program_path;
+  std::string document = "long.txt";
+  char* argv[] = {program.data(), document.data(), nullptr};
+  const auto started = std::chrono::steady_clock::now();
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(master);
+    if (chdir(dir.path.c_str()) != 0 || login_tty(slave) != 0) _exit(126);
+    execv(argv[0], argv);
+    _exit(127);
+  }
+  const std::string prompt = "Press any key to continue . . .";
+  std::string shown;
+  bool prompted = read_until(master, shown, prompt, 100);
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  EXPECT_EQ(write(master, "x", 1), 1);
+  read_until(master, shown, prompt + "\r\n", 20);
+  int status = 0;
+  bool ended = wait_for_exit(pid, status, 20);
+  close(master);
+  close(slave);
+  remove_temp_dir(dir);
+
+  ASSERT_TRUE(prompted) << "no prompt; the terminal showed: " << shown;
+  ASSERT_TRUE(ended);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  const std::string checking = "Spell Checking...\r\n";
+  const std::string erase = "\r     \r";
+  const std::size_t from = shown.find(checking);
+  const std::size_t to = shown.find(erase + "Spell Check Complete!");
+  ASSERT_NE(from, std::string::npos) << shown;
+  ASSERT_NE(to, std::string::npos) << "no erasure before the next line in " << seconds
+                                   << " s; the terminal showed: " << shown;
+  // Between the two: one or more figures, each a carriage return and a
+  // percentage in five columns, rising.
+  const std::string figures = shown.substr(from + checking.size(), to - from - checking.size());
+  ASSERT_FALSE(figures.empty()) << "no progress in a check of " << seconds << " s";
+  ASSERT_EQ(figures.size() % 6, 0u) << figures;
+  int last = -1;
+  for (std::size_t at = 0; at < figures.size(); at += 6) {
+    const std::string figure = figures.substr(at, 6);
+    ASSERT_EQ(figure[0], '\r');
+    ASSERT_EQ(figure[5], '%');
+    const int percent = std::stoi(figure.substr(1, 4));
+    EXPECT_GT(percent, last) << figures;
+    EXPECT_LE(percent, 100);
+    last = percent;
+  }
+  std::string expected = render_expected(kStart + kChecking + report(std::to_string(absent)));
+  std::vector<std::string> lines = screen_of(expected + prompt + "\n");
+  EXPECT_EQ(screen_of(shown), lines);
+}
+
+// ---------------------------------------------------------------------------
 // Memory limits: wherever the limit falls, from too small for the word list
 // to plenty, the run ends with a transcript that its limit allows, and the
 // document is always read: a list that nearly fills memory does not make the
