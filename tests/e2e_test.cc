@@ -276,6 +276,20 @@ const e2e_case kCases[] = {
     {"path_with_spaces_and_non_ascii",
      {kDictionary, file("my letter \xC3\xA9t\xC3\xA9 (1).txt", "Hello wrold")},
      {"my letter \xC3\xA9t\xC3\xA9 (1).txt"}, transcript("1"), 1},
+    // Any name a file can have opens, on Windows too, where a name outside
+    // the ANSI code page (Japanese or Greek on a Western system, any emoji)
+    // is lost unless the command line is read as UTF-16.
+    {"name_in_japanese", {kDictionary, file("\u65E5\u672C\u8A9E.txt", "Hello wrold")},
+     {"\u65E5\u672C\u8A9E.txt"}, transcript("1"), 1},
+    {"name_in_greek_with_a_space",
+     {kDictionary, file("\u0395\u03BB\u03BB\u03B7\u03BD\u03B9\u03BA\u03AC \u03B3\u03C1\u03AC\u03BC\u03BC\u03B1.txt",
+                        "hello wrold helo")},
+     {"\u0395\u03BB\u03BB\u03B7\u03BD\u03B9\u03BA\u03AC \u03B3\u03C1\u03AC\u03BC\u03BC\u03B1.txt"},
+     transcript("2"), 1},
+    {"name_with_an_emoji", {kDictionary, file("\U0001F600 letter.txt", "wrold helo hello xx")},
+     {"\U0001F600 letter.txt"}, transcript("3"), 1},
+    {"name_with_spaces", {kDictionary, file("my letter to you.txt", "Hello, world!")},
+     {"my letter to you.txt"}, transcript("0"), 1},
     {"dangling_symlink_dictionary", {symlink_to("Dictionary.txt", "no-such-file.txt"), kLetter},
      {"letter.txt"}, kStart + kDictionaryError + kChecking + report("6"), 2},
     {"stdin_closed_pipe", {kDictionary, kLetter}, {"letter.txt"}, transcript("3"), 0,
@@ -706,11 +720,13 @@ const e2e_case& case_named(const std::string& name) {
 }
 
 // ---------------------------------------------------------------------------
-// Progress on a terminal. A check that takes several seconds (thousands of
-// absent words, each a scan of a 24 MiB word list) shows a percentage below
-// "Spell Checking..." and erases it before the next line; the screen that the
-// bytes leave, replayed through a model of carriage return and line feed,
-// holds exactly the usual transcript and prompt.
+// Progress on a terminal. A check that takes several seconds (absent words,
+// each a scan of a 24 MiB word list, spread over a document of several read
+// blocks) shows a percentage below "Spell Checking..." and erases it before
+// the next line; the screen that the bytes leave, replayed through a model of
+// carriage return and line feed, holds exactly the usual transcript and
+// prompt. A sanitized build scans some thirty times slower than a plain one,
+// so the number of absent words is set from a short timed run first.
 
 // The lines a terminal shows after `bytes`: a carriage return goes back to
 // the line's first column, a line feed down to the next line, and any other
@@ -738,13 +754,30 @@ TEST(progress_on_terminal, shown_during_a_long_check_and_erased) {
   if (windows) GTEST_SKIP() << "a pseudo-terminal is not a Windows console";
   if (!emulator.empty()) GTEST_SKIP() << "under an emulator the long check takes minutes";
   temp_dir dir = make_temp_dir();
-  const std::string group = [] {
-    std::string g;
-    for (int i = 0; i < 43; ++i) g += "hello ";
-    return g + "zq ";
-  }();
-  const int absent = 6000;
   make_fixture(dir.path, repeated("Dictionary.txt", "xxxxxxx\n", 24 << 20, "hello\n"));
+  // `absent` groups of found words ending in one absent word, in about
+  // 1.5 MB: six read blocks, so that the figure is rewritten several times.
+  auto group_of = [](int absent) {
+    std::string g;
+    for (int i = 0; i < std::max(1, (1500000 / absent - 3) / 6); ++i) g += "hello ";
+    return g + "zq ";
+  };
+  const int trial_absent = 50;
+  make_fixture(dir.path, repeated("trial.txt", group_of(trial_absent),
+                                  group_of(trial_absent).size() * trial_absent));
+  const auto trial_started = std::chrono::steady_clock::now();
+  int trial_status = 0;
+  int null_fd = open("/dev/null", O_RDWR);
+  ASSERT_TRUE(wait_for_exit(start_program(dir.path, {"trial.txt"}, null_fd, null_fd, null_fd),
+                            trial_status, 100));
+  close(null_fd);
+  const double per_word =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - trial_started).count() /
+      trial_absent;
+  // Four seconds by the trial's measure, which also counts start-up and
+  // loading the list, so the real check is a little shorter.
+  const int absent = std::clamp(static_cast<int>(4.0 / per_word), trial_absent, 20000);
+  const std::string group = group_of(absent);
   make_fixture(dir.path, repeated("long.txt", group, group.size() * absent));
   int master = -1, slave = -1;
   ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
