@@ -2,14 +2,59 @@
 # from project() in the top CMakeLists.txt.
 include(GNUInstallDirs)
 
+find_program(GZIP_PROGRAM gzip REQUIRED)
+
+# The manual page and the changelog are installed compressed, as Debian's
+# policy asks, with gzip -n so that no name or time stamp gets in and the
+# same sources always give the same bytes.
 configure_file(${PROJECT_SOURCE_DIR}/doc/spellcheck.1.in ${PROJECT_BINARY_DIR}/spellcheck.1 @ONLY)
+set(compressed ${PROJECT_BINARY_DIR}/spellcheck.1.gz)
+
+# The package's maintainer: SPELLCHECK_MAINTAINER, or else the DEBFULLNAME
+# and DEBEMAIL that Debian's own tools read (DEBEMAIL may hold both, as
+# "Name <address>"). There is no default: a made-up address would stand in
+# the package as its contact.
+set(SPELLCHECK_MAINTAINER "" CACHE STRING
+  "Maintainer named in the Debian package, as \"Name <address>\"; default from DEBFULLNAME and DEBEMAIL")
+set(SPELLCHECK_PACKAGE_MAINTAINER "${SPELLCHECK_MAINTAINER}")
+if(NOT SPELLCHECK_PACKAGE_MAINTAINER AND DEFINED ENV{DEBEMAIL})
+  if("$ENV{DEBEMAIL}" MATCHES "<")
+    set(SPELLCHECK_PACKAGE_MAINTAINER "$ENV{DEBEMAIL}")
+  elseif(DEFINED ENV{DEBFULLNAME})
+    set(SPELLCHECK_PACKAGE_MAINTAINER "$ENV{DEBFULLNAME} <$ENV{DEBEMAIL}>")
+  endif()
+endif()
+
+set(saved_epoch "$ENV{SOURCE_DATE_EPOCH}")
+set(ENV{SOURCE_DATE_EPOCH} ${SPELLCHECK_RELEASE_EPOCH})
+string(TIMESTAMP SPELLCHECK_RELEASE_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
+set(ENV{SOURCE_DATE_EPOCH} "${saved_epoch}")
+
+# The changelog is signed by the maintainer, so there is one only when a
+# maintainer is known; cpack refuses to package without one (below).
+if(SPELLCHECK_PACKAGE_MAINTAINER)
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/changelog.in ${PROJECT_BINARY_DIR}/changelog @ONLY)
+  list(APPEND compressed ${PROJECT_BINARY_DIR}/changelog.gz)
+endif()
+
+foreach(output IN LISTS compressed)
+  string(REGEX REPLACE "\\.gz$" "" input ${output})
+  add_custom_command(OUTPUT ${output}
+    COMMAND ${GZIP_PROGRAM} -9nkf ${input}
+    DEPENDS ${input}
+    COMMENT "Compressing ${input}"
+    VERBATIM)
+endforeach()
+add_custom_target(compressed_docs ALL DEPENDS ${compressed})
 
 install(TARGETS spellcheck RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${PROJECT_BINARY_DIR}/spellcheck.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
-
-set(SPELLCHECK_MAINTAINER "spellcheck developers <spellcheck@localhost>" CACHE STRING
-  "Maintainer named in the Debian package")
+install(FILES ${PROJECT_BINARY_DIR}/spellcheck.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
+  ${PROJECT_SOURCE_DIR}/packaging/copyright
+  DESTINATION ${CMAKE_INSTALL_DOCDIR})
+if(SPELLCHECK_PACKAGE_MAINTAINER)
+  install(FILES ${PROJECT_BINARY_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+endif()
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME spellcheck)
@@ -23,11 +68,15 @@ of the document's words do not occur in the word list. Words are split at\n\
 whitespace, lose a fixed set of punctuation characters and are lowered\n\
 before they are looked up; a word counts as found wherever it occurs in the\n\
 list's text. It is an interactive console tool that pauses after its report.")
-set(CPACK_PACKAGE_CONTACT ${SPELLCHECK_MAINTAINER})
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${SPELLCHECK_MAINTAINER})
+set(CPACK_PACKAGE_CONTACT "${SPELLCHECK_PACKAGE_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${SPELLCHECK_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION text)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)
+# Read by cpack when it packages, not when CMake configures: a build needs
+# no maintainer, a package does.
+set(CPACK_SPELLCHECK_RELEASE_EPOCH ${SPELLCHECK_RELEASE_EPOCH})
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/cpack_checks.cmake)
 include(CPack)
