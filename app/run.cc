@@ -44,7 +44,7 @@ void write_count_line(std::int64_t count) {
 }
 
 // The progress of the one check a run makes, shown only on a terminal.
-progress_display progress;
+progress_display on_screen;
 
 std::int64_t now_ms() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -60,12 +60,12 @@ void write_bytes(const char* bytes, std::size_t size) {
 
 void show_progress(std::uint64_t done, std::int64_t size) {
   progress_text text;
-  write_bytes(text, progress_update(progress, now_ms(), done, size, text));
+  write_bytes(text, progress_update(on_screen, now_ms(), done, size, text));
 }
 
 void erase_progress() {
   progress_text text;
-  write_bytes(text, progress_erase(progress, text));
+  write_bytes(text, progress_erase(on_screen, text));
 }
 
 void report_failure(const char* message) {
@@ -93,7 +93,7 @@ int run(int argc, char** argv) {
 
   write_line("Dictionary Loaded!");
   write_line("Spell Checking...");
-  progress.started_ms = now_ms();
+  on_screen.started_ms = now_ms();
   document_check check = check_document(argv[1], dictionary.dictionary_text,
                                         output_is_terminal() ? show_progress : nullptr);
   erase_progress();
