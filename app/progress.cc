@@ -1,7 +1,7 @@
 #include "app/progress.h"
 
-// The figure is "\r" and a percentage right-aligned in four columns, "  37%"
-// as a person reads it; erasing writes blanks over those five columns and
+// The figure is "\r" and five columns: the number right-aligned in four,
+// then "%" ("  37%"); erasing writes blanks over those five columns and
 // returns the cursor. Only carriage returns and spaces are used, no escape
 // sequences, so a Windows console shows it as a terminal does.
 namespace {
