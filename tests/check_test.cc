@@ -71,12 +71,7 @@ const check_case kCheckCases[] = {
     {"long_tokens_then_short", "ab\n", "xxxxxxxxxxxxxxxxxxxxxxxx ab xxxxxxxxxxxxxxxxxxxxxxxx ab", 2},
 };
 
-class check_test : public testing::TestWithParam<check_case> {
- protected:
-  void SetUp() override { dir_ = make_temp_dir(); }
-  void TearDown() override { remove_temp_dir(dir_); }
-  temp_dir dir_;
-};
+class check_test : public in_temp_dir<check_case> {};
 
 TEST_P(check_test, counts_missing_tokens) {
   const check_case& c = GetParam();

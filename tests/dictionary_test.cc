@@ -104,12 +104,7 @@ const load_case kLoadCases[] = {
     {"nul_and_high_bytes", "a\0\xFF\n\x1A" "b"s, "a\0\xFF\n\x1A" "b\n"s},
 };
 
-class load_test : public testing::TestWithParam<load_case> {
- protected:
-  void SetUp() override { dir_ = make_temp_dir(); }
-  void TearDown() override { remove_temp_dir(dir_); }
-  temp_dir dir_;
-};
+class load_test : public in_temp_dir<load_case> {};
 
 TEST_P(load_test, keeps_lines_verbatim) {
   std::string path = dir_.path + "/Dictionary.txt";

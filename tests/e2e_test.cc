@@ -493,12 +493,7 @@ run_result run_program(const std::string& dir, const e2e_case& c) {
   return result;
 }
 
-class e2e_test : public testing::TestWithParam<e2e_case> {
- protected:
-  void SetUp() override { dir_ = make_temp_dir(); }
-  void TearDown() override { remove_temp_dir(dir_); }
-  temp_dir dir_;
-};
+class e2e_test : public in_temp_dir<e2e_case> {};
 
 TEST_P(e2e_test, transcript) {
   const e2e_case& c = GetParam();
@@ -566,12 +561,7 @@ bool same_settings(const termios& a, const termios& b) {
          a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
 
-class terminal_test : public testing::TestWithParam<terminal_case> {
- protected:
-  void SetUp() override { dir_ = make_temp_dir(); }
-  void TearDown() override { remove_temp_dir(dir_); }
-  temp_dir dir_;
-};
+class terminal_test : public in_temp_dir<terminal_case> {};
 
 TEST_P(terminal_test, pause_restores_terminal) {
   if (windows) GTEST_SKIP() << "the Windows pause is the interpreter's, not ours";
@@ -750,11 +740,12 @@ std::vector<std::string> screen_of(const std::string& bytes) {
   return lines;
 }
 
-TEST(progress_on_terminal, shown_during_a_long_check_and_erased) {
+class progress_on_terminal : public temp_dir_test {};
+
+TEST_F(progress_on_terminal, shown_during_a_long_check_and_erased) {
   if (windows) GTEST_SKIP() << "a pseudo-terminal is not a Windows console";
   if (!emulator.empty()) GTEST_SKIP() << "under an emulator the long check takes minutes";
-  temp_dir dir = make_temp_dir();
-  make_fixture(dir.path, repeated("Dictionary.txt", "xxxxxxx\n", 24 << 20, "hello\n"));
+  make_fixture(dir_.path, repeated("Dictionary.txt", "xxxxxxx\n", 24 << 20, "hello\n"));
   // `absent` groups of found words ending in one absent word, in about
   // 1.5 MB: six read blocks, so that the figure is rewritten several times.
   auto group_of = [](int absent) {
@@ -763,12 +754,12 @@ TEST(progress_on_terminal, shown_during_a_long_check_and_erased) {
     return g + "zq ";
   };
   const int trial_absent = 50;
-  make_fixture(dir.path, repeated("trial.txt", group_of(trial_absent),
+  make_fixture(dir_.path, repeated("trial.txt", group_of(trial_absent),
                                   group_of(trial_absent).size() * trial_absent));
   const auto trial_started = std::chrono::steady_clock::now();
   int trial_status = 0;
   int null_fd = open("/dev/null", O_RDWR);
-  ASSERT_TRUE(wait_for_exit(start_program(dir.path, {"trial.txt"}, null_fd, null_fd, null_fd),
+  ASSERT_TRUE(wait_for_exit(start_program(dir_.path, {"trial.txt"}, null_fd, null_fd, null_fd),
                             trial_status, 100));
   close(null_fd);
   const double per_word =
@@ -778,19 +769,16 @@ TEST(progress_on_terminal, shown_during_a_long_check_and_erased) {
   // loading the list, so the real check is a little shorter.
   const int absent = std::clamp(static_cast<int>(4.0 / per_word), trial_absent, 20000);
   const std::string group = group_of(absent);
-  make_fixture(dir.path, repeated("long.txt", group, group.size() * absent));
+  make_fixture(dir_.path, repeated("long.txt", group, group.size() * absent));
   int master = -1, slave = -1;
   ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
-  std::string program = program_path;
-  std::string document = "long.txt";
-  char* argv[] = {program.data(), document.data(), nullptr};
+  const std::vector<std::string> args = program_command({"long.txt"});
   const auto started = std::chrono::steady_clock::now();
   pid_t pid = fork();
   if (pid == 0) {
     close(master);
-    if (chdir(dir.path.c_str()) != 0 || login_tty(slave) != 0) _exit(126);
-    execv(argv[0], argv);
-    _exit(127);
+    if (chdir(dir_.path.c_str()) != 0 || login_tty(slave) != 0) _exit(126);
+    exec_command(args);
   }
   const std::string prompt = "Press any key to continue . . .";
   std::string shown;
@@ -803,7 +791,6 @@ TEST(progress_on_terminal, shown_during_a_long_check_and_erased) {
   bool ended = wait_for_exit(pid, status, 20);
   close(master);
   close(slave);
-  remove_temp_dir(dir);
 
   ASSERT_TRUE(prompted) << "no prompt; the terminal showed: " << shown;
   ASSERT_TRUE(ended);
@@ -842,12 +829,13 @@ TEST(progress_on_terminal, shown_during_a_long_check_and_erased) {
 // document is always read: a list that nearly fills memory does not make the
 // document look unreadable.
 
-TEST(memory_limits, every_limit_gives_a_whole_transcript) {
+class memory_limits : public temp_dir_test {};
+
+TEST_F(memory_limits, every_limit_gives_a_whole_transcript) {
   if (windows) GTEST_SKIP() << "the emulator itself needs more address space than the limits";
   if (checked) GTEST_SKIP() << "valgrind and the sanitizers reserve more address space than the limits";
-  temp_dir dir = make_temp_dir();
-  make_fixture(dir.path, repeated("Dictionary.txt", "abcdefghi\n", 20000000));
-  make_fixture(dir.path, file("doc.txt", "abc xyz"));
+  make_fixture(dir_.path, repeated("Dictionary.txt", "abcdefghi\n", 20000000));
+  make_fixture(dir_.path, file("doc.txt", "abc xyz"));
   const std::string whole = render_expected(transcript("1"));
   const std::string short_list = render_expected(kStart + kDictionaryError + kChecking + report("1"));
   const std::string no_list = render_expected(kStart + kDictionaryError + kChecking + report("2"));
@@ -855,7 +843,7 @@ TEST(memory_limits, every_limit_gives_a_whole_transcript) {
   int whole_runs = 0, short_runs = 0;
   for (rlim_t limit = rlim_t{36} << 20; limit >= rlim_t{18} << 20; limit -= rlim_t{64} << 10) {
     c.address_space_limit = limit;
-    run_result r = run_program(dir.path, c);
+    run_result r = run_program(dir_.path, c);
     ASSERT_FALSE(r.timed_out) << "limit " << (limit >> 10) << " KiB";
     ASSERT_TRUE(WIFEXITED(r.wait_status))
         << "limit " << (limit >> 10) << " KiB: ended by signal " << WTERMSIG(r.wait_status);
@@ -868,7 +856,6 @@ TEST(memory_limits, every_limit_gives_a_whole_transcript) {
     else
       FAIL() << "limit " << (limit >> 10) << " KiB gave:\n" << r.out;
   }
-  remove_temp_dir(dir);
   // The range spans both sides of the list's own size.
   EXPECT_GT(whole_runs, 0);
   EXPECT_GT(short_runs, 0);
@@ -881,12 +868,7 @@ TEST(memory_limits, every_limit_gives_a_whole_transcript) {
 // of its message, or a line left unflushed before it, stops the output short;
 // a pause moved later lets it run past.
 
-class pause_order_test : public testing::TestWithParam<const char*> {
- protected:
-  void SetUp() override { dir_ = make_temp_dir(); }
-  void TearDown() override { remove_temp_dir(dir_); }
-  temp_dir dir_;
-};
+class pause_order_test : public in_temp_dir<const char*> {};
 
 TEST_P(pause_order_test, output_stops_at_each_pause) {
   const e2e_case& c = case_named(GetParam());
@@ -1002,12 +984,7 @@ bool wait_until(Condition condition, int seconds) {
   return true;
 }
 
-class late_error_test : public testing::TestWithParam<late_error_case> {
- protected:
-  void SetUp() override { dir_ = make_temp_dir(); }
-  void TearDown() override { remove_temp_dir(dir_); }
-  temp_dir dir_;
-};
+class late_error_test : public in_temp_dir<late_error_case> {};
 
 TEST_P(late_error_test, bytes_before_the_error_count) {
   const late_error_case& c = GetParam();
@@ -1199,12 +1176,7 @@ struct job_event {
   }
 }
 
-class job_control_test : public testing::TestWithParam<job_case> {
- protected:
-  void SetUp() override { dir_ = make_temp_dir(); }
-  void TearDown() override { remove_temp_dir(dir_); }
-  temp_dir dir_;
-};
+class job_control_test : public in_temp_dir<job_case> {};
 
 TEST_P(job_control_test, terminal_comes_back_and_the_run_ends) {
   const job_case& c = GetParam();
