@@ -3,42 +3,78 @@
 // With a terminal on standard input it behaves like the Windows interpreter's
 // pause: a prompt on the terminal (never into a redirected standard output),
 // one key read without echo and without waiting for Enter, then a new line.
-// The terminal's settings are put back on every way out, including the
-// signals that end a run from the keyboard or from another process, and
-// while job control has the run stopped (Ctrl-Z); after it is continued the
-// pause takes the terminal again and shows its prompt once more.
+//
+// The terminal belongs to whichever process group job control has put in its
+// foreground, and the shell keeps settings of its own there (a line editor's
+// raw mode while it waits at its prompt). So the pause touches the terminal
+// only while its run is in the foreground, and puts back only a change it
+// made itself:
+//
+//  - Every signal that concerns the pause (the ones that end a run, Ctrl-Z
+//    and SIGCONT) is held off for the whole pause and let in only while it
+//    waits, in ppoll. Their handlers only note the signal; the pause acts on
+//    it in its own loop. A change of the settings and the record of it can
+//    then never be split by a signal, and nothing is done in a handler that
+//    could race with the pause.
+//  - Before it reads or changes any setting the pause makes sure its run is
+//    in the foreground. A run in the background stops itself with SIGTTIN,
+//    as the terminal would stop any reader, and looks again once continued:
+//    the settings it then reads are the ones the shell handed over with the
+//    terminal, not the line editor's.
+//  - After any stop (Ctrl-Z, which the pause handles by giving the terminal
+//    back first; SIGSTOP, which no handler sees; a stop by job control) the
+//    SIGCONT that continues the run is noted. Found in the background, the
+//    pause leaves the terminal to its owner and stops again. Found in the
+//    foreground, it reads the settings again: still its own (a shell that
+//    keeps no settings of its own, such as dash, leaves them as they were),
+//    it keeps what it saved at first; anything else is what the shell has
+//    handed over now, and the pause saves that and takes the terminal anew.
+//  - A signal that ends the run puts the terminal back (when the pause has
+//    it) and then ends the run as that signal would have.
+//
+// With standard output on a pipe, the program reading that pipe may be one
+// that takes the terminal too (a pager). Two programs that each save and
+// restore the same terminal leave it broken when their lifetimes cross, so
+// then the pause changes no setting at all: it asks for Enter and reads a
+// line as the terminal gives it.
 //
 // Without a terminal the pause takes exactly one byte of standard input, so a
 // script can answer each pause with one byte; end of input or an error (a
 // closed descriptor, /dev/null) answers it at once.
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "app/console.h"
 
 namespace {
 
-constexpr char kPrompt[] = "Press any key to continue . . .";
+constexpr char kKeyPrompt[] = "Press any key to continue . . .";
+constexpr char kLinePrompt[] = "Press Enter to continue . . .";
 constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-constexpr int kSignalCount = sizeof(kEndingSignals) / sizeof(kEndingSignals[0]);
 
-// What the handlers need; set before any handler is installed.
-struct termios saved_settings;  // the terminal as the pause found it
-struct termios key_settings;    // the terminal while the key is read
-int prompt_fd = -1;
-// Set just before the pause asks for key_settings, cleared once the saved
-// settings are back: a signal in between restores them, which is harmless
-// when the change never took effect.
-volatile sig_atomic_t settings_changed = 0;
+// The signals the pause holds off and notes: the ending ones, Ctrl-Z, SIGCONT.
+constexpr int kNotedSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT};
+constexpr int kNotedCount = sizeof(kNotedSignals) / sizeof(kNotedSignals[0]);
 
-struct sigaction saved_actions[kSignalCount];
-bool handled[kSignalCount];
-struct sigaction saved_stop_action;
-bool stop_handled = false;
+volatile sig_atomic_t noted[kNotedCount];
+
+extern "C" void note_signal(int signal_number) {
+  for (int i = 0; i < kNotedCount; ++i)
+    if (kNotedSignals[i] == signal_number) noted[i] = 1;
+}
+
+bool is_ending(int signal_number) {
+  for (int s : kEndingSignals)
+    if (s == signal_number) return true;
+  return false;
+}
 
 void write_all(int fd, const char* text, std::size_t size) {
   while (size > 0) {
@@ -50,73 +86,18 @@ void write_all(int fd, const char* text, std::size_t size) {
   }
 }
 
-// Puts the saved settings back. A process in the background that changes
-// its terminal's settings is stopped by job control (SIGTTOU); a run on its
-// way out there, ended by `kill %1`, would then stop again instead of ending,
-// so SIGTTOU is blocked meanwhile, which lets the change through.
-void restore_terminal() {
-  if (!settings_changed) return;
-  sigset_t ttou, before;
-  sigemptyset(&ttou);
-  sigaddset(&ttou, SIGTTOU);
-  sigprocmask(SIG_BLOCK, &ttou, &before);
-  while (tcsetattr(STDIN_FILENO, TCSANOW, &saved_settings) < 0 && errno == EINTR) {
-  }
-  settings_changed = 0;
-  sigprocmask(SIG_SETMASK, &before, nullptr);
+bool same_settings(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 &&
+         cfgetispeed(&a) == cfgetispeed(&b) && cfgetospeed(&a) == cfgetospeed(&b);
 }
 
-// Takes the terminal for the key and shows the prompt. Unlike the restore,
-// this is left to job control: a run in the background stops here, as any
-// program does that reads its terminal, until it is brought to the
-// foreground.
-void take_terminal() {
-  settings_changed = 1;
-  while (tcsetattr(STDIN_FILENO, TCSANOW, &key_settings) < 0 && errno == EINTR) {
-  }
-  write_all(prompt_fd, kPrompt, sizeof(kPrompt) - 1);
-}
-
-// Puts the terminal back and lets the signal do what it would have done. The
-// action was reset to the default on entry (SA_RESETHAND), and the signal is
-// blocked while the handler runs, so the re-raised signal ends the process
-// as soon as the handler returns.
-extern "C" void restore_terminal_and_reraise(int signal_number) {
-  int saved_errno = errno;
-  restore_terminal();
-  raise(signal_number);
-  errno = saved_errno;
-}
-
-// Ctrl-Z: the terminal goes back to the shell as it was, the process stops
-// as it would have by default, and once continued the pause goes on.
-extern "C" void restore_terminal_and_stop(int) {
-  int saved_errno = errno;
-  restore_terminal();
-
-  struct sigaction stop{};
-  stop.sa_handler = SIG_DFL;
-  sigemptyset(&stop.sa_mask);
-  struct sigaction ours;
-  sigaction(SIGTSTP, &stop, &ours);
-  sigset_t tstp;
-  sigemptyset(&tstp);
-  sigaddset(&tstp, SIGTSTP);
-  sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
-  raise(SIGTSTP);
-  // Continued (SIGCONT).
-  sigprocmask(SIG_BLOCK, &tstp, nullptr);
-  sigaction(SIGTSTP, &ours, nullptr);
-
-  take_terminal();
-  errno = saved_errno;
-}
-
-// A signal the caller chose to ignore (SIGHUP under nohup, SIGINT in a
-// background job of a shell without job control) stays ignored.
-bool install(int signal_number, const struct sigaction& action, struct sigaction& saved) {
-  if (sigaction(signal_number, nullptr, &saved) != 0 || saved.sa_handler == SIG_IGN) return false;
-  return sigaction(signal_number, &action, nullptr) == 0;
+// Whether the run may use the terminal now. A terminal that is not the run's
+// controlling terminal has no foreground to be in, and job control never
+// stops its users, so it counts as the run's own.
+bool in_foreground() {
+  pid_t foreground = tcgetpgrp(STDIN_FILENO);
+  return foreground < 0 || foreground == getpgrp();
 }
 
 // The prompt belongs on the terminal the key is read from. A terminal opened
@@ -128,50 +109,231 @@ int open_prompt_terminal() {
   return fd >= 0 ? fd : STDIN_FILENO;
 }
 
-void pause_on_terminal() {
-  key_settings = saved_settings;
-  key_settings.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-  key_settings.c_cc[VMIN] = 1;
-  key_settings.c_cc[VTIME] = 0;
-  prompt_fd = open_prompt_terminal();
+// Standard output on a pipe or a socket: whoever reads it may take the
+// terminal too.
+bool output_may_share_terminal() {
+  struct stat st {};
+  return fstat(STDOUT_FILENO, &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode));
+}
 
-  struct sigaction ending{};
-  ending.sa_handler = restore_terminal_and_reraise;
-  ending.sa_flags = SA_RESETHAND;
-  sigemptyset(&ending.sa_mask);
-  sigaddset(&ending.sa_mask, SIGTSTP);
-  for (int i = 0; i < kSignalCount; ++i)
-    handled[i] = install(kEndingSignals[i], ending, saved_actions[i]);
-  struct sigaction stop{};
-  stop.sa_handler = restore_terminal_and_stop;
-  stop.sa_flags = SA_RESTART;
-  sigemptyset(&stop.sa_mask);
-  stop_handled = install(SIGTSTP, stop, saved_stop_action);
+// The pause on a terminal: the state that lives across the steps of its loop.
+class terminal_pause {
+ public:
+  explicit terminal_pause(bool change_mode) : change_mode_(change_mode) {}
 
-  take_terminal();
+  // Waits for the answer, or ends the run when a signal says so.
+  void run();
 
-  // One key may arrive as several bytes (an arrow key is an escape
-  // sequence); the terminal hands them over together, so one read takes the
-  // whole key and leaves nothing behind for the shell.
-  char key[16];
-  while (read(STDIN_FILENO, key, sizeof key) < 0 && errno == EINTR) {
+ private:
+  void hold_signals();
+  void release_signals();
+  enum class woken { input, signal, error };
+  // Lets in the signals held off so far and waits up to `milliseconds`
+  // (-1: for ever) for the terminal to have input or for a signal.
+  woken wait_for_input(int milliseconds);
+  // Acts on the signals noted so far; false when none needs the pause to
+  // look at the terminal again.
+  bool act_on_signals();
+  [[noreturn]] void end_by(int signal_number);
+  void stop_for_ctrl_z();
+  // Stops the run until job control continues it; false when it could not
+  // be stopped (SIGTTIN ignored or held off by the caller, or no shell left
+  // to continue it), so that the terminal cannot be had.
+  bool stop_until_continued();
+  // Makes sure the pause has the terminal, in the foreground; false when it
+  // cannot be had.
+  bool take_terminal();
+  void give_back_terminal();
+  // True once the answer is read (or can never come).
+  bool read_answer();
+
+  const bool change_mode_;
+  int prompt_fd_ = -1;
+  bool prompted_ = false;
+  // The settings as handed over, and the ones for the key; changed_ is true
+  // only while the key settings are in effect by the pause's own change.
+  termios saved_{};
+  termios key_{};
+  bool changed_ = false;
+
+  sigset_t held_{};
+  sigset_t before_{};   // the caller's mask
+  sigset_t waiting_{};  // the caller's mask without the held signals
+  struct sigaction saved_actions_[kNotedCount];
+  bool handled_[kNotedCount] = {};
+};
+
+void terminal_pause::hold_signals() {
+  sigemptyset(&held_);
+  for (int s : kNotedSignals) sigaddset(&held_, s);
+  sigprocmask(SIG_BLOCK, &held_, &before_);
+  // What the caller held off stays held off while the pause waits.
+  waiting_ = before_;
+  for (int s : kNotedSignals)
+    if (sigismember(&before_, s) != 1) sigdelset(&waiting_, s);
+
+  struct sigaction note {};
+  note.sa_handler = note_signal;
+  sigemptyset(&note.sa_mask);
+  for (int i = 0; i < kNotedCount; ++i) {
+    noted[i] = 0;
+    handled_[i] = false;
+    // A signal the caller chose to ignore (SIGHUP under nohup, SIGINT in a
+    // background job of a shell without job control) stays ignored.
+    if (sigaction(kNotedSignals[i], nullptr, &saved_actions_[i]) != 0) continue;
+    if (kNotedSignals[i] != SIGCONT && saved_actions_[i].sa_handler == SIG_IGN) continue;
+    handled_[i] = sigaction(kNotedSignals[i], &note, nullptr) == 0;
   }
+}
 
-  // Ctrl-Z is held off until the handlers are gone, so that a stop cannot
-  // take the terminal again after it has been given back.
-  sigset_t tstp, before;
+void terminal_pause::release_signals() {
+  for (int i = 0; i < kNotedCount; ++i)
+    if (handled_[i]) sigaction(kNotedSignals[i], &saved_actions_[i], nullptr);
+  sigprocmask(SIG_SETMASK, &before_, nullptr);
+}
+
+terminal_pause::woken terminal_pause::wait_for_input(int milliseconds) {
+  struct pollfd p = {STDIN_FILENO, POLLIN, 0};
+  struct timespec limit = {milliseconds / 1000, (milliseconds % 1000) * 1000000L};
+  int ready = ppoll(&p, 1, milliseconds < 0 ? nullptr : &limit, &waiting_);
+  if (ready > 0) return woken::input;
+  return ready == 0 || errno == EINTR ? woken::signal : woken::error;
+}
+
+// Signals that came while the run was stopped (`kill %1` sends SIGTERM, then
+// SIGCONT) are let in as soon as it is continued, before the pause looks at
+// the terminal again, so that an ending signal ends it at once.
+bool terminal_pause::act_on_signals() {
+  bool look_again = false;
+  for (;;) {
+    sigset_t held_now;
+    sigprocmask(SIG_SETMASK, &waiting_, &held_now);  // lets in what is pending
+    sigprocmask(SIG_SETMASK, &held_now, nullptr);
+    bool any = false;
+    for (int i = 0; i < kNotedCount; ++i) {
+      if (!noted[i]) continue;
+      noted[i] = 0;
+      any = true;
+      int s = kNotedSignals[i];
+      if (is_ending(s)) end_by(s);
+      if (s == SIGTSTP) stop_for_ctrl_z();
+    }
+    if (!any) return look_again;
+    look_again = true;  // after a stop, and after any SIGCONT
+  }
+}
+
+void terminal_pause::end_by(int signal_number) {
+  give_back_terminal();
+  // The caller's action for the signal is its default one (a handler does
+  // not survive exec, and an ignored signal is never noted), and the
+  // caller's mask lets it through, so raising it ends the run as it would
+  // have ended without the pause.
+  release_signals();
+  signal(signal_number, SIG_DFL);
+  raise(signal_number);
+  _exit(128 + signal_number);  // not reached
+}
+
+void terminal_pause::stop_for_ctrl_z() {
+  give_back_terminal();
+  struct sigaction stop {};
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  struct sigaction ours;
+  sigaction(SIGTSTP, &stop, &ours);
+  raise(SIGTSTP);  // held off until the next line
+  sigset_t tstp;
   sigemptyset(&tstp);
   sigaddset(&tstp, SIGTSTP);
-  sigprocmask(SIG_BLOCK, &tstp, &before);
-  restore_terminal();
-  if (stop_handled) sigaction(SIGTSTP, &saved_stop_action, nullptr);
-  for (int i = 0; i < kSignalCount; ++i)
-    if (handled[i]) sigaction(kEndingSignals[i], &saved_actions[i], nullptr);
-  sigprocmask(SIG_SETMASK, &before, nullptr);
+  sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
+  // Continued; the SIGCONT is noted and makes the pause look again.
+  sigprocmask(SIG_BLOCK, &tstp, nullptr);
+  sigaction(SIGTSTP, &ours, nullptr);
+}
 
-  write_all(prompt_fd, "\n", 1);
-  if (prompt_fd != STDIN_FILENO) close(prompt_fd);
-  prompt_fd = -1;
+bool terminal_pause::stop_until_continued() {
+  // As the terminal would: the whole job stops.
+  kill(-getpgrp(), SIGTTIN);
+  // A stop comes before kill returns; its SIGCONT is then pending.
+  sigset_t pending;
+  sigpending(&pending);
+  return sigismember(&pending, SIGCONT) == 1;
+}
+
+bool terminal_pause::take_terminal() {
+  for (;;) {
+    if (!in_foreground()) {
+      if (!stop_until_continued()) return false;
+      act_on_signals();
+      continue;
+    }
+    termios now{};
+    if (tcgetattr(STDIN_FILENO, &now) != 0) return false;
+    if (changed_ && same_settings(now, key_)) return true;  // still as the pause left it
+    changed_ = false;  // whoever changed them since owns them now
+    if (change_mode_) {
+      saved_ = now;
+      key_ = now;
+      key_.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+      key_.c_cc[VMIN] = 1;
+      key_.c_cc[VTIME] = 0;
+      while (tcsetattr(STDIN_FILENO, TCSANOW, &key_) < 0) {
+        if (errno != EINTR) return false;
+      }
+      changed_ = true;
+    } else if (prompted_) {
+      return true;
+    }
+    const char* prompt = change_mode_ ? kKeyPrompt : kLinePrompt;
+    write_all(prompt_fd_, prompt, std::strlen(prompt));
+    prompted_ = true;
+    return true;
+  }
+}
+
+void terminal_pause::give_back_terminal() {
+  if (!changed_) return;
+  changed_ = false;
+  if (!in_foreground()) return;
+  while (tcsetattr(STDIN_FILENO, TCSANOW, &saved_) < 0 && errno == EINTR) {
+  }
+}
+
+// One key may arrive as several bytes (an arrow key is an escape sequence);
+// the terminal hands them over together, so one read takes the whole key and
+// leaves nothing behind for the shell. In line mode a line is read to its
+// end; when another program has the terminal in a mode without lines, what
+// one read gives is the answer.
+bool terminal_pause::read_answer() {
+  char buffer[256];
+  for (;;) {
+    ssize_t got = read(STDIN_FILENO, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) return false;
+    if (got <= 0 || change_mode_) return true;
+    if (std::memchr(buffer, '\n', static_cast<std::size_t>(got)) != nullptr) return true;
+    termios now{};
+    if (tcgetattr(STDIN_FILENO, &now) != 0 || (now.c_lflag & ICANON) == 0) return true;
+    if (wait_for_input(-1) != woken::input) return false;
+  }
+}
+
+void terminal_pause::run() {
+  prompt_fd_ = open_prompt_terminal();
+  hold_signals();
+  for (;;) {
+    act_on_signals();
+    if (!take_terminal()) break;
+    woken why = wait_for_input(-1);
+    if (why == woken::error) break;
+    // A signal let in with the input comes first: a stop or an end.
+    if (act_on_signals() || why != woken::input) continue;
+    if (read_answer()) break;
+  }
+  give_back_terminal();
+  if (prompted_) write_all(prompt_fd_, "\n", 1);
+  release_signals();
+  if (prompt_fd_ != STDIN_FILENO) close(prompt_fd_);
 }
 
 }  // namespace
@@ -183,8 +345,9 @@ void prepare_console() { signal(SIGPIPE, SIG_IGN); }
 bool output_is_terminal() { return isatty(STDOUT_FILENO) == 1; }
 
 void pause_console() {
-  if (tcgetattr(STDIN_FILENO, &saved_settings) == 0) {
-    pause_on_terminal();
+  if (isatty(STDIN_FILENO) == 1) {
+    terminal_pause pause(!output_may_share_terminal());
+    pause.run();
     return;
   }
   char byte;

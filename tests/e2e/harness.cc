@@ -1,0 +1,422 @@
+#include "tests/e2e/harness.h"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utmp.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "tests/temp_dir.h"
+
+std::string program_path;
+std::vector<std::string> emulator;
+bool windows = false;
+bool checked = false;
+std::string pause_prompt = "Press any key to continue... ";
+
+std::string render_expected(const std::string& transcript) {
+  std::string out;
+  for (char c : transcript) {
+    if (c == kPause[0])
+      out += windows ? pause_prompt : "";
+    else if (c == '\n' && windows)
+      out += "\r\n";
+    else
+      out += c;
+  }
+  return out;
+}
+
+std::string on_terminal(const std::string& bytes) {
+  std::string out;
+  for (char c : bytes) out += c == '\n' ? "\r\n" : std::string(1, c);
+  return out;
+}
+
+std::string report(const std::string& count) {
+  return "Spell Check Complete!\n\n" + count + " Issues Found!\n\n" + kPause;
+}
+std::string transcript(const std::string& count) { return kStart + kChecking + report(count); }
+
+fixture file(std::string name, std::string content) {
+  return {fixture::file, std::move(name), std::move(content)};
+}
+fixture directory(std::string name) { return {fixture::directory, std::move(name), ""}; }
+fixture symlink_to(std::string name, std::string target) {
+  return {fixture::symlink, std::move(name), std::move(target)};
+}
+fixture sparse(std::string name, std::uint64_t size, std::string start) {
+  return {fixture::sparse_file, std::move(name), std::move(start), size};
+}
+fixture fifo(std::string name, std::string written) {
+  return {fixture::fifo, std::move(name), std::move(written)};
+}
+fixture repeated(std::string name, std::string piece, std::uint64_t size,
+                 std::string before, std::string after) {
+  return {fixture::repeated, std::move(name), std::move(piece), size, std::move(before),
+          std::move(after)};
+}
+fixture copy_of(std::string name, std::string source) {
+  return {fixture::copy, std::move(name), std::move(source)};
+}
+// A file its reader may not read; a run as root is made as user nobody.
+fixture unreadable(std::string name, std::string content) {
+  return {fixture::unreadable, std::move(name), std::move(content)};
+}
+
+
+void make_fixture(const std::string& dir, const fixture& f) {
+  std::string path = dir + "/" + f.name;
+  switch (f.what) {
+    case fixture::file:
+      write_file(path, f.content);
+      break;
+    case fixture::directory:
+      std::filesystem::create_directory(path);
+      break;
+    case fixture::symlink:
+      std::filesystem::create_symlink(f.content, path);
+      break;
+    case fixture::sparse_file: {
+      int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      ASSERT_GE(fd, 0);
+      ASSERT_EQ(write(fd, f.content.data(), f.content.size()),
+                static_cast<ssize_t>(f.content.size()));
+      ASSERT_EQ(ftruncate(fd, static_cast<off_t>(f.size)), 0);
+      close(fd);
+      break;
+    }
+    case fixture::fifo:
+      ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+      break;
+    case fixture::repeated: {
+      std::ofstream out(path, std::ios::binary);
+      out << f.before;
+      std::string block;
+      while (block.size() < (1u << 20)) block += f.content;
+      block.resize((1u << 20) / f.content.size() * f.content.size());
+      std::uint64_t left = f.size;
+      while (left > 0) {
+        std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(left, block.size()));
+        out.write(block.data(), static_cast<std::streamsize>(n));
+        left -= n;
+      }
+      out << f.after;
+      ASSERT_TRUE(out.good());
+      break;
+    }
+    case fixture::copy:
+      std::filesystem::copy_file(f.content, path);
+      break;
+    case fixture::unreadable:
+      write_file(path, f.content);
+      std::filesystem::permissions(path, std::filesystem::perms::none);
+      // A run as nobody must still reach its working directory.
+      std::filesystem::permissions(dir, std::filesystem::perms::owner_all |
+                                            std::filesystem::perms::group_read |
+                                            std::filesystem::perms::group_exec |
+                                            std::filesystem::perms::others_read |
+                                            std::filesystem::perms::others_exec);
+      break;
+  }
+}
+
+std::string read_all(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+
+std::vector<std::string> program_command(const std::vector<std::string>& arguments) {
+  std::vector<std::string> args = emulator;
+  args.push_back(program_path);
+  args.insert(args.end(), arguments.begin(), arguments.end());
+  return args;
+}
+
+void exec_command(std::vector<std::string> args) {
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  execvp(argv[0], argv.data());
+  _exit(127);
+}
+
+bool child_process::wait(int seconds) {
+  if (reaped_) return true;
+  if (pid_ <= 0) return false;
+  reaped_ = wait_for_exit(pid_, status_, seconds);
+  if (!reaped_) pid_ = -1;  // killed and reaped there
+  return reaped_;
+}
+
+void child_process::kill_now() {
+  if (pid_ <= 0 || reaped_) return;
+  kill(pid_, SIGKILL);
+  waitpid(pid_, &status_, 0);
+  reaped_ = true;
+}
+
+pid_t start_program(const std::string& dir, const std::vector<std::string>& arguments, int in_fd,
+                    int out_fd, int err_fd) {
+  std::vector<std::string> args = program_command(arguments);
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    dup2(in_fd, STDIN_FILENO);
+    dup2(out_fd, STDOUT_FILENO);
+    dup2(err_fd, STDERR_FILENO);
+    exec_command(args);
+  }
+  return pid;
+}
+
+pseudo_terminal::pseudo_terminal() {
+  if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) master = slave = -1;
+  // No child but the one on the terminal may hold either end.
+  if (master >= 0) fcntl(master, F_SETFD, FD_CLOEXEC);
+  if (slave >= 0) fcntl(slave, F_SETFD, FD_CLOEXEC);
+}
+
+pseudo_terminal::~pseudo_terminal() {
+  if (master >= 0) close(master);
+  if (slave >= 0) close(slave);
+}
+
+termios pseudo_terminal::settings() const {
+  termios now{};
+  tcgetattr(slave, &now);
+  return now;
+}
+
+pid_t start_on_terminal(const std::string& dir, const std::vector<std::string>& arguments,
+                        const pseudo_terminal& terminal) {
+  std::vector<std::string> args = program_command(arguments);
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(terminal.master);
+    if (chdir(dir.c_str()) != 0 || login_tty(terminal.slave) != 0) _exit(126);
+    exec_command(args);
+  }
+  return pid;
+}
+
+bool wait_for_exit(pid_t pid, int& status, int seconds) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (waitpid(pid, &status, WNOHANG) != pid) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+bool read_until(int fd, std::string& shown, const std::string& wanted, int seconds) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (shown.find(wanted) == std::string::npos) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    struct pollfd p = {fd, POLLIN, 0};
+    if (poll(&p, 1, 50) <= 0) continue;
+    char buffer[256];
+    ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got <= 0) return false;
+    shown.append(buffer, static_cast<std::size_t>(got));
+  }
+  return true;
+}
+
+void read_at_least(int fd, std::string& shown, std::size_t size, int milliseconds) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  while (shown.size() < size && std::chrono::steady_clock::now() < deadline) {
+    struct pollfd p = {fd, POLLIN, 0};
+    if (poll(&p, 1, 20) <= 0) continue;
+    char buffer[4096];
+    ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got <= 0) return;
+    shown.append(buffer, static_cast<std::size_t>(got));
+  }
+}
+
+bool same_settings(const termios& a, const termios& b) {
+  return settings_difference(a, b).empty();
+}
+
+std::string settings_difference(const termios& expected, const termios& actual) {
+  std::ostringstream out;
+  auto field = [&](const char* name, unsigned long e, unsigned long a) {
+    if (e != a) out << name << " 0" << std::oct << e << " became 0" << a << std::dec << "; ";
+  };
+  field("c_iflag", expected.c_iflag, actual.c_iflag);
+  field("c_oflag", expected.c_oflag, actual.c_oflag);
+  field("c_cflag", expected.c_cflag, actual.c_cflag);
+  field("c_lflag", expected.c_lflag, actual.c_lflag);
+  field("c_line", expected.c_line, actual.c_line);
+  field("ispeed", cfgetispeed(&expected), cfgetispeed(&actual));
+  field("ospeed", cfgetospeed(&expected), cfgetospeed(&actual));
+  for (std::size_t i = 0; i < NCCS; ++i)
+    if (expected.c_cc[i] != actual.c_cc[i])
+      out << "c_cc[" << i << "] " << int{expected.c_cc[i]} << " became " << int{actual.c_cc[i]}
+          << "; ";
+  return out.str();
+}
+
+void PrintTo(const e2e_case& c, std::ostream* os) { *os << c.name; }
+
+run_result run_program(const std::string& dir, const e2e_case& c) {
+  run_result result;
+  std::string in_path = dir + "/.stdin", out_path = dir + "/.stdout", err_path = dir + "/.stderr";
+  write_file(in_path, kAnswers);
+  int in_fd = open(in_path.c_str(), O_RDONLY);
+  int out_fd = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  int err_fd = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  int pipe_fds[2] = {-1, -1};
+  if (c.stdout_kind == output::closed_pipe) {
+    if (pipe(pipe_fds) != 0) return result;
+  }
+
+  bool run_as_nobody = false;
+  for (const fixture& f : c.files) run_as_nobody |= f.what == fixture::unreadable && geteuid() == 0;
+  // The build tree may lie where nobody cannot reach (under /root, say): a
+  // run as nobody uses a copy of the program in its own working directory.
+  std::string program = program_path;
+  if (run_as_nobody) {
+    program = dir + "/.program";
+    std::filesystem::copy_file(program_path, program);
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all |
+                                              std::filesystem::perms::group_exec |
+                                              std::filesystem::perms::others_exec |
+                                              std::filesystem::perms::group_read |
+                                              std::filesystem::perms::others_read);
+  }
+
+  std::vector<std::string> args = emulator;
+  args.push_back(program);
+  args.insert(args.end(), c.arguments.begin(), c.arguments.end());
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    switch (c.stdin_kind) {
+      case input::file: dup2(in_fd, STDIN_FILENO); break;
+      case input::dev_null: {
+        int null_fd = open("/dev/null", O_RDONLY);
+        dup2(null_fd, STDIN_FILENO);
+        break;
+      }
+      case input::closed: close(STDIN_FILENO); break;
+      case input::closed_pipe: {
+        int fds[2];
+        if (pipe(fds) != 0) _exit(126);
+        close(fds[1]);
+        dup2(fds[0], STDIN_FILENO);
+        break;
+      }
+    }
+    if (c.stdout_kind == output::closed_pipe) {
+      dup2(pipe_fds[1], STDOUT_FILENO);
+      close(pipe_fds[0]);
+    } else {
+      dup2(out_fd, STDOUT_FILENO);
+    }
+    dup2(err_fd, STDERR_FILENO);
+    if (run_as_nobody) {
+      if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(126);
+    }
+    if (c.address_space_limit != 0 && !windows && !checked) {
+      struct rlimit limit = {c.address_space_limit, c.address_space_limit};
+      setrlimit(RLIMIT_AS, &limit);
+    }
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  if (c.stdout_kind == output::closed_pipe) {
+    close(pipe_fds[0]);
+    close(pipe_fds[1]);
+  }
+
+  // Each FIFO gets a writer that waits for the program to open it.
+  std::vector<pid_t> writers;
+  for (const fixture& f : c.files) {
+    if (f.what != fixture::fifo) continue;
+    pid_t writer = fork();
+    if (writer == 0) {
+      int fd = open((dir + "/" + f.name).c_str(), O_WRONLY);
+      if (fd >= 0 && write(fd, f.content.data(), f.content.size()) < 0) _exit(1);
+      _exit(0);
+    }
+    writers.push_back(writer);
+  }
+
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(100);
+  for (;;) {
+    struct rusage usage {};
+    pid_t done = wait4(pid, &result.wait_status, WNOHANG, &usage);
+    if (done == pid) {
+      result.peak_rss = static_cast<std::uint64_t>(usage.ru_maxrss) * 1024;
+      break;
+    }
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &result.wait_status, 0);
+      result.timed_out = true;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  for (pid_t writer : writers) {
+    kill(writer, SIGKILL);
+    waitpid(writer, nullptr, 0);
+  }
+  result.stdin_taken = lseek(in_fd, 0, SEEK_CUR);
+  close(in_fd);
+  close(out_fd);
+  close(err_fd);
+  result.out = read_all(out_path);
+  result.err = read_all(err_path);
+  return result;
+}
+
+void check_case(const std::string& dir, const e2e_case& c) {
+  if (windows && c.native_only != nullptr) GTEST_SKIP() << c.native_only;
+  if (checked && c.huge) GTEST_SKIP() << "too slow under valgrind and sanitizers; the plain run has it";
+  std::uintmax_t needed = 0;
+  for (const fixture& f : c.files)
+    if (f.what == fixture::repeated) needed += f.size + f.before.size() + f.after.size();
+  if (needed > 0 && std::filesystem::space(dir).available < needed + (std::uintmax_t{256} << 20))
+    GTEST_SKIP() << "needs " << (needed >> 20) << " MiB free in " << dir;
+  for (const fixture& f : c.files) make_fixture(dir, f);
+  run_result r = run_program(dir, c);
+  ASSERT_FALSE(r.timed_out) << "the run did not end";
+  ASSERT_TRUE(WIFEXITED(r.wait_status)) << "ended by signal " << WTERMSIG(r.wait_status);
+  EXPECT_EQ(WEXITSTATUS(r.wait_status), 0);
+  const std::string& expected =
+      windows && !c.windows_stdout.empty() ? c.windows_stdout : c.expected_stdout;
+  EXPECT_EQ(r.out, render_expected(expected));
+  EXPECT_EQ(r.err, "");
+  if (c.stdin_kind == input::file) {
+    EXPECT_EQ(r.stdin_taken, c.pauses) << "bytes of standard input taken by the pauses";
+  }
+  if (c.peak_rss_limit != 0 && emulator.empty()) {
+    EXPECT_LE(r.peak_rss, c.peak_rss_limit) << "peak resident memory, bytes";
+  }
+}

@@ -1,0 +1,206 @@
+// What every end-to-end test needs: the program under test and how to run
+// it, the files of its working directory, the transcripts it writes, and ways
+// to start it (with given descriptors or on a pseudo-terminal) and watch it
+// with a deadline, killing it on every way out of a test.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/types.h>
+#include <termios.h>
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <thread>
+#include <vector>
+
+// How the program is run; set once from the command line.
+extern std::string program_path;
+extern std::vector<std::string> emulator;  // the command that runs the program, e.g. wine
+extern bool windows;
+extern bool checked;  // under valgrind or a sanitizer: no address-space limits, no huge files
+extern std::string pause_prompt;  // the Windows interpreter's prompt
+
+// The prompt of the program's own pause on a terminal.
+inline const std::string kPrompt = "Press any key to continue . . .";
+
+// Where a pause happens in an expected transcript. The POSIX pause writes
+// nothing to standard output; the Windows interpreter writes its prompt.
+inline const std::string kPause = "\x01";
+
+// An expected transcript as the program under test writes it.
+std::string render_expected(const std::string& transcript);
+
+// The same bytes as a terminal shows them: every newline as CR LF.
+std::string on_terminal(const std::string& bytes);
+
+inline const std::string kStart = "File Loaded!\nLoading Dictionary...\n";
+inline const std::string kChecking = "Dictionary Loaded!\nSpell Checking...\n";
+inline const std::string kDictionaryError = "ERROR: Dictionary could not be loaded!\n\n" + kPause;
+inline const std::string kOpenError = "ERROR: Unable to open file!\n\n" + kPause;
+inline const std::string kReadError = "ERROR: Unable to read file!\n\n" + kPause;
+inline const std::string kNoFile = "ERROR: No file!\n\n" + kPause;
+std::string report(const std::string& count);
+std::string transcript(const std::string& count);
+
+// What the working directory holds before the run.
+struct fixture {
+  enum kind { file, directory, symlink, sparse_file, fifo, repeated, copy, unreadable };
+  kind what;
+  std::string name;
+  std::string content;      // file bytes, a symlink's target, what is written to a
+                            // FIFO, the piece a repeated file repeats, a copied file's path,
+                            // the bytes a sparse file starts with
+  std::uint64_t size = 0;   // sparse_file: the file's length; repeated: the repeated part's
+  std::string before = "";  // repeated: bytes ahead of the repeated part
+  std::string after = "";   // repeated: bytes after it
+};
+
+fixture file(std::string name, std::string content);
+fixture directory(std::string name);
+fixture symlink_to(std::string name, std::string target);
+fixture sparse(std::string name, std::uint64_t size, std::string start = "");
+fixture fifo(std::string name, std::string written);
+fixture repeated(std::string name, std::string piece, std::uint64_t size,
+                 std::string before = "", std::string after = "");
+fixture copy_of(std::string name, std::string source);
+// A file its reader may not read; a run as root is made as user nobody.
+fixture unreadable(std::string name, std::string content);
+
+// Makes `f` in `dir`; a FIFO gets no writer here.
+void make_fixture(const std::string& dir, const fixture& f);
+
+inline const std::string kDictionaryWords = "hello\nworld\nice cream\n";
+inline const fixture kDictionary = file("Dictionary.txt", kDictionaryWords);
+inline const fixture kLetter =
+    file("letter.txt", "Hello, world!\nIce-cream, wrold? Helo... (world)\n");
+
+std::string read_all(const std::string& path);
+
+// The program's command line, through the emulator if there is one.
+std::vector<std::string> program_command(const std::vector<std::string>& arguments);
+
+[[noreturn]] void exec_command(std::vector<std::string> args);
+
+// A child process that is killed and reaped when the test is done with it,
+// however the test ends.
+class child_process {
+ public:
+  child_process() = default;
+  explicit child_process(pid_t pid) : pid_(pid) {}
+  child_process(const child_process&) = delete;
+  child_process& operator=(const child_process&) = delete;
+  ~child_process() { kill_now(); }
+
+  pid_t pid() const { return pid_; }
+  bool started() const { return pid_ > 0; }
+  // Waits up to `seconds` for the process to end; kills it if it does not.
+  bool wait(int seconds);
+  // The status wait() saw.
+  int status() const { return status_; }
+  void kill_now();
+
+ private:
+  pid_t pid_ = -1;
+  int status_ = 0;
+  bool reaped_ = false;
+};
+
+// Starts the program in `dir` with the given descriptors as its standard
+// input, output and error.
+pid_t start_program(const std::string& dir, const std::vector<std::string>& arguments, int in_fd,
+                    int out_fd, int err_fd);
+
+// A pseudo-terminal; both ends are closed with it.
+struct pseudo_terminal {
+  int master = -1;
+  int slave = -1;
+  pseudo_terminal();
+  ~pseudo_terminal();
+  pseudo_terminal(const pseudo_terminal&) = delete;
+  pseudo_terminal& operator=(const pseudo_terminal&) = delete;
+  bool ok() const { return master >= 0 && slave >= 0; }
+  termios settings() const;
+};
+
+// Starts the program in `dir` as the leader of a new session whose
+// controlling terminal is `terminal`, on all three descriptors.
+pid_t start_on_terminal(const std::string& dir, const std::vector<std::string>& arguments,
+                        const pseudo_terminal& terminal);
+
+// Waits up to `seconds` for the process to end; kills it if it does not.
+bool wait_for_exit(pid_t pid, int& status, int seconds);
+
+// Reads what `fd` shows until `wanted` appears or `seconds` pass.
+bool read_until(int fd, std::string& shown, const std::string& wanted, int seconds);
+
+// Reads from `fd` until `shown` holds at least `size` bytes, the far end
+// closes, or `milliseconds` pass.
+void read_at_least(int fd, std::string& shown, std::size_t size, int milliseconds);
+
+template <typename Condition>
+bool wait_until(Condition condition, int seconds) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
+// Every field of two terminal settings, speeds included.
+bool same_settings(const termios& a, const termios& b);
+// The fields that differ, for a failure message.
+std::string settings_difference(const termios& expected, const termios& actual);
+
+// A run whose standard input is a file of answers and whose output goes to
+// files, so that its exact bytes and the answers its pauses took are known.
+enum class input { file, dev_null, closed, closed_pipe };
+enum class output { file, closed_pipe };
+
+struct e2e_case {
+  const char* name;
+  std::vector<fixture> files;
+  std::vector<std::string> arguments;  // after the program's name
+  std::string expected_stdout;
+  int pauses;                          // bytes of standard input the run takes
+  input stdin_kind = input::file;
+  output stdout_kind = output::file;
+  rlim_t address_space_limit = 0;      // RLIMIT_AS for the run; 0 leaves it alone
+  const char* native_only = nullptr;   // why the case cannot run on a Windows build
+  std::string windows_stdout = "";     // where Windows text mode gives another transcript
+  bool huge = false;                   // a gigabyte or more: too slow under valgrind
+  std::uint64_t peak_rss_limit = 0;    // bytes the run may hold at its peak; 0: not measured
+};
+
+// Test names say which case failed; the bytes of a case are no help there.
+void PrintTo(const e2e_case& c, std::ostream* os);
+
+// The standard input every run gets: more bytes than any run has pauses.
+inline const std::string kAnswers = "abcdefgh";
+
+
+struct run_result {
+  int wait_status = 0;
+  std::uint64_t peak_rss = 0;  // bytes
+  bool timed_out = false;
+  std::string out;
+  std::string err;
+  off_t stdin_taken = 0;
+};
+
+run_result run_program(const std::string& dir, const e2e_case& c);
+
+// Makes the case's files in `dir`, runs it, and checks what the user sees:
+// exact standard output, empty standard error, exit status 0, and the bytes
+// of standard input the pauses took.
+void check_case(const std::string& dir, const e2e_case& c);
+
+// The case of that name in `cases`; aborts when there is none.
+template <std::size_t n>
+const e2e_case& case_named(const e2e_case (&cases)[n], const std::string& name) {
+  for (const e2e_case& c : cases)
+    if (name == c.name) return c;
+  std::abort();
+}

@@ -1,0 +1,47 @@
+// End-to-end tests: the built program, run as a user runs it, in a fresh
+// working directory with real files.
+//
+// Usage: spellcheck_e2e PROGRAM [--emulator="COMMAND ARGS"] [--windows] [--checked]
+//                       [--pause-prompt=TEXT] [--env=NAME=VALUE...] [gtest flags]
+//
+// --windows runs the same cases against a Windows build (through
+// --emulator, e.g. wine). The expected output then differs in exactly two
+// ways: every newline arrives as CR LF (text mode), and each pause shows the
+// command interpreter's own prompt (--pause-prompt, Wine's by default; the
+// Windows cmd.exe prompt is "Press any key to continue . . . " and a CR LF).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+#include "tests/e2e/harness.h"
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  if (argc < 2 && !GTEST_FLAG_GET(list_tests)) {
+    std::fprintf(stderr, "usage: %s PROGRAM [gtest flags]\n", argv[0]);
+    return 2;
+  }
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg.rfind("--emulator=", 0) == 0) {
+      std::istringstream words(arg.substr(11));
+      for (std::string word; words >> word;) emulator.push_back(word);
+    }
+    else if (arg == "--windows")
+      windows = true;
+    else if (arg == "--checked")
+      checked = true;
+    else if (arg.rfind("--pause-prompt=", 0) == 0)
+      pause_prompt = arg.substr(15);
+    else if (arg.rfind("--env=", 0) == 0 && arg.find('=', 6) != std::string::npos)
+      setenv(arg.substr(6, arg.find('=', 6) - 6).c_str(), arg.substr(arg.find('=', 6) + 1).c_str(), 1);
+    else
+      program_path = std::filesystem::absolute(arg).string();
+  }
+  return RUN_ALL_TESTS();
+}
+

@@ -1,0 +1,111 @@
+// Memory: tokens and word lists larger than the memory left, under
+// address-space limits; every limit gives a whole transcript, and the peak
+// stays within the stated bound.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/e2e/harness.h"
+#include "tests/temp_dir.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+
+const e2e_case kMemory[] = {
+    // A 2 GiB token (a sparse file of NUL bytes) under a 64 MiB address-space
+    // limit: the token is counted once it outgrows the word list, never stored.
+    // The emulator needs more than the limit for itself, so a Windows build
+    // runs without it; as a 32-bit process it could not hold the token anyway.
+    {"token_larger_than_memory", {kDictionary, sparse("huge.bin", std::uint64_t{2} << 30)},
+     {"huge.bin"}, transcript("1"), 1, input::file, output::file, rlim_t{64} << 20, nullptr, "",
+     true},
+    {"gigabyte_of_one_byte_tokens", {kDictionary, repeated("q.txt", "q ", std::uint64_t{1} << 30)},
+     {"q.txt"}, transcript("536870912"), 1, input::file, output::file, rlim_t{64} << 20,
+     nullptr, "", true},
+    {"dictionary_out_of_memory", {sparse("Dictionary.txt", std::uint64_t{512} << 20),
+                                  file("doc.txt", "a b")},
+     {"doc.txt"}, kStart + kDictionaryError + kChecking + report("2"), 2, input::file,
+     output::file, rlim_t{128} << 20, "the emulator itself needs more address space than the limit",
+     "", true},
+    // The line being read when memory runs out is dropped whole: "zulu",
+    // the start of a line that never fits, is not in the list.
+    {"dictionary_out_of_memory_drops_its_last_line",
+     {sparse("Dictionary.txt", std::uint64_t{512} << 20, "alpha\nzulu"),
+      file("doc.txt", "alpha zulu")},
+     {"doc.txt"}, kStart + kDictionaryError + kChecking + report("1"), 2, input::file,
+     output::file, rlim_t{128} << 20, "the emulator itself needs more address space than the limit",
+     "", true},
+    // A 40 MiB list and a 30 MiB token, which is shorter than the list and
+    // so must be held whole to be looked up. With room for the list alone
+    // the token cannot be held: that is reported as a document that could
+    // not be read, with the count of the tokens before it ("nothere").
+    // With room for both, the count is exact, and the run holds little more
+    // than the list and the token.
+    {"token_beyond_memory_left",
+     {repeated("Dictionary.txt", "y", std::uint64_t{40} << 20, "hello world\n", "\n"),
+      repeated("doc.txt", "z", std::uint64_t{30} << 20, "nothere hello ", " world nothere2\n")},
+     {"doc.txt"}, kStart + kChecking + kReadError + report("1"), 2, input::file, output::file,
+     rlim_t{64} << 20, "the emulator itself needs more address space than the limit", "", true},
+    {"token_within_memory_left",
+     {repeated("Dictionary.txt", "y", std::uint64_t{40} << 20, "hello world\n", "\n"),
+      repeated("doc.txt", "z", std::uint64_t{30} << 20, "nothere hello ", " world nothere2\n")},
+     {"doc.txt"}, transcript("3"), 1, input::file, output::file, rlim_t{86} << 20,
+     "the emulator itself needs more address space than the limit", "", true,
+     std::uint64_t{78} << 20},
+};
+
+class memory_test : public in_temp_dir<e2e_case> {};
+
+TEST_P(memory_test, transcript) { check_case(dir_.path, GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(cases, memory_test, testing::ValuesIn(kMemory),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// Memory limits: wherever the limit falls, from too small for the word list
+// to plenty, the run ends with a transcript that its limit allows, and the
+// document is always read: a list that nearly fills memory does not make the
+// document look unreadable.
+
+class memory_limits : public temp_dir_test {};
+
+TEST_F(memory_limits, every_limit_gives_a_whole_transcript) {
+  if (windows) GTEST_SKIP() << "the emulator itself needs more address space than the limits";
+  if (checked) GTEST_SKIP() << "valgrind and the sanitizers reserve more address space than the limits";
+  make_fixture(dir_.path, repeated("Dictionary.txt", "abcdefghi\n", 20000000));
+  make_fixture(dir_.path, file("doc.txt", "abc xyz"));
+  const std::string whole = render_expected(transcript("1"));
+  const std::string short_list = render_expected(kStart + kDictionaryError + kChecking + report("1"));
+  const std::string no_list = render_expected(kStart + kDictionaryError + kChecking + report("2"));
+  e2e_case c{"limit", {}, {"doc.txt"}, "", 1};
+  int whole_runs = 0, short_runs = 0;
+  for (rlim_t limit = rlim_t{36} << 20; limit >= rlim_t{18} << 20; limit -= rlim_t{64} << 10) {
+    c.address_space_limit = limit;
+    run_result r = run_program(dir_.path, c);
+    ASSERT_FALSE(r.timed_out) << "limit " << (limit >> 10) << " KiB";
+    ASSERT_TRUE(WIFEXITED(r.wait_status))
+        << "limit " << (limit >> 10) << " KiB: ended by signal " << WTERMSIG(r.wait_status);
+    ASSERT_EQ(WEXITSTATUS(r.wait_status), 0) << "limit " << (limit >> 10) << " KiB";
+    ASSERT_EQ(r.err, "") << "limit " << (limit >> 10) << " KiB";
+    if (r.out == whole)
+      ++whole_runs;
+    else if (r.out == short_list || r.out == no_list)
+      ++short_runs;
+    else
+      FAIL() << "limit " << (limit >> 10) << " KiB gave:\n" << r.out;
+  }
+  // The range spans both sides of the list's own size.
+  EXPECT_GT(whole_runs, 0);
+  EXPECT_GT(short_runs, 0);
+}
+
+
+}  // namespace

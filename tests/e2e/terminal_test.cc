@@ -1,0 +1,572 @@
+// The pause on a terminal, and under job control.
+//
+// Three rooms of cases, all ending with every field of the terminal's
+// settings compared with what they must be:
+//  - the program alone on a pseudo-terminal, as the leader of its session;
+//  - the program as a job of a small shell of the test's own, which leads
+//    the terminal's session and keeps the terminal as an interactive shell
+//    does: a line editor's mode while it waits for a command, its normal mode
+//    while a command runs, its own settings put back when a job stops or is
+//    killed (like bash), or no settings of its own at all (like dash);
+//  - the same paths typed into a real `bash -i` and `dash -i`.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+#include <utmp.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/harness.h"
+#include "tests/temp_dir.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+const std::string kLinePrompt = "Press Enter to continue . . .";
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+    ++n;
+  return n;
+}
+
+// ---------------------------------------------------------------------------
+// The program alone on a pseudo-terminal whose far end the test keeps open.
+
+enum class answer { key, ctrl_c, sigterm, sighup, sigquit, hang_up };
+
+struct terminal_case {
+  const char* name;
+  answer how;
+  int signal_number;  // the signal that ends the run; 0: it exits with status 0
+};
+
+void PrintTo(const terminal_case& c, std::ostream* os) { *os << c.name; }
+
+const terminal_case kTerminalCases[] = {
+    {"one_key_ends_pause", answer::key, 0},
+    {"ctrl_c_ends_run", answer::ctrl_c, SIGINT},
+    {"sigterm_ends_run", answer::sigterm, SIGTERM},
+    {"sighup_ends_run", answer::sighup, SIGHUP},
+    {"sigquit_ends_run", answer::sigquit, SIGQUIT},
+    // The far end closed: the kernel hangs the terminal up and sends SIGHUP.
+    {"terminal_closed_ends_run", answer::hang_up, SIGHUP},
+};
+
+class terminal_test : public in_temp_dir<terminal_case> {};
+
+TEST_P(terminal_test, pause_restores_terminal) {
+  const terminal_case& c = GetParam();
+  if (windows) GTEST_SKIP() << "the Windows pause is the interpreter's, not ours";
+  make_fixture(dir_.path, kDictionary);
+  make_fixture(dir_.path, kLetter);
+  pseudo_terminal terminal;
+  ASSERT_TRUE(terminal.ok());
+  const termios before = terminal.settings();
+  child_process run(start_on_terminal(dir_.path, {"letter.txt"}, terminal));
+
+  std::string shown;
+  bool prompted = read_until(terminal.master, shown, kPrompt, 20);
+  const termios during = terminal.settings();
+  switch (c.how) {
+    case answer::key: EXPECT_EQ(write(terminal.master, "x", 1), 1); break;
+    case answer::ctrl_c: EXPECT_EQ(write(terminal.master, "\x03", 1), 1); break;
+    case answer::sigterm: kill(run.pid(), SIGTERM); break;
+    case answer::sighup: kill(run.pid(), SIGHUP); break;
+    case answer::sigquit: kill(run.pid(), SIGQUIT); break;
+    case answer::hang_up: break;
+  }
+  if (c.how == answer::key) read_until(terminal.master, shown, kPrompt + "\r\n", 20);
+  termios after{};
+  if (c.how == answer::hang_up) {
+    // The settings cannot be read from a hung-up terminal: a second opening
+    // of the same terminal keeps them readable. Closing the far end then
+    // hangs up the terminal's session.
+    int keep = open(ttyname(terminal.slave), O_RDWR | O_NOCTTY);
+    ASSERT_GE(keep, 0);
+    close(terminal.slave);
+    terminal.slave = keep;
+    close(terminal.master);
+    terminal.master = -1;
+  }
+  ASSERT_TRUE(run.wait(20)) << "the pause did not end; the terminal showed: " << shown;
+  if (c.how != answer::hang_up) after = terminal.settings();
+
+  ASSERT_TRUE(prompted) << "no prompt; the terminal showed: " << shown;
+  EXPECT_EQ(during.c_lflag & (ICANON | ECHO), 0u) << "the key is read raw and unechoed";
+  if (c.how != answer::hang_up) {
+    EXPECT_EQ(settings_difference(before, after), "") << "the terminal's settings changed";
+  }
+  if (c.signal_number == 0) {
+    EXPECT_EQ(shown, on_terminal(render_expected(transcript("3"))) + kPrompt + "\r\n");
+    ASSERT_TRUE(WIFEXITED(run.status()));
+    EXPECT_EQ(WEXITSTATUS(run.status()), 0);
+  } else {
+    ASSERT_TRUE(WIFSIGNALED(run.status())) << "exit status " << WEXITSTATUS(run.status());
+    EXPECT_EQ(WTERMSIG(run.status()), c.signal_number);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, terminal_test, testing::ValuesIn(kTerminalCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// The pause under job control, through the test's own shell. The shell runs
+// the program as a job in a process group of its own, in the foreground or
+// the background; it tells the test when the job stops or ends, with the
+// terminal's settings at that moment and the ones the shell itself last
+// set, and on the test's word it acts as a shell's command would.
+
+enum class job_step {
+  ctrl_z,          // type Ctrl-Z
+  ctrl_c,          // type Ctrl-C
+  key,             // type a key
+  fg,              // `fg`
+  bg,              // `bg`
+  kill_term,       // `kill %1` as bash has it: SIGTERM, then SIGCONT
+  kill_term_only,  // `kill %1` as dash has it: SIGTERM alone
+  signal,          // send the signal in `value` from outside the shell
+  expect_stopped,  // the job stops, by the signal in `value`
+  expect_prompt,   // the prompt shows for the `value`-th time; the key is read raw
+  expect_key_mode, // the pause has the terminal for its key
+  expect_running,  // nothing happens for a while
+  expect_exit,     // the job exits with status 0
+  expect_killed,   // the job ends by the signal in `value`
+};
+
+struct step {
+  job_step what;
+  int value = 0;
+};
+
+struct job_case {
+  const char* name;
+  bool background;
+  std::vector<step> steps;
+  std::vector<int> ignored = {};  // signals the job starts with ignored
+  bool piped_to_pager = false;    // standard output into a program that takes the terminal
+  // A run that a shell without settings of its own cannot see right: after
+  // SIGSTOP the pause's mode stays on the terminal, and a run ended in the
+  // background may not put it back.
+  bool needs_line_editor = false;
+};
+
+using js = job_step;
+
+const job_case kJobCases[] = {
+    {"foreground_key", false, {{js::expect_prompt, 1}, {js::key}, {js::expect_exit}}},
+    {"background_then_kill", true,
+     {{js::expect_stopped, SIGTTIN}, {js::kill_term}, {js::expect_killed, SIGTERM}}},
+    {"background_then_fg_then_key", true,
+     {{js::expect_stopped, SIGTTIN}, {js::fg}, {js::expect_prompt, 1}, {js::key},
+      {js::expect_exit}}},
+    {"background_then_bg_stops_again", true,
+     {{js::expect_stopped, SIGTTIN}, {js::bg}, {js::expect_stopped, SIGTTIN}, {js::fg},
+      {js::expect_prompt, 1}, {js::key}, {js::expect_exit}}},
+    {"ctrl_z_then_kill", false,
+     {{js::expect_prompt, 1}, {js::ctrl_z}, {js::expect_stopped, SIGTSTP}, {js::kill_term},
+      {js::expect_killed, SIGTERM}}},
+    {"ctrl_z_then_bg_then_kill", false,
+     {{js::expect_prompt, 1}, {js::ctrl_z}, {js::expect_stopped, SIGTSTP}, {js::bg},
+      {js::expect_stopped, SIGTTIN}, {js::kill_term}, {js::expect_killed, SIGTERM}}},
+    // dash's `kill %1` leaves a stopped job stopped, with SIGTERM pending:
+    // it ends once continued, by `fg`, without taking the terminal again.
+    {"ctrl_z_then_dash_kill_then_fg", false,
+     {{js::expect_prompt, 1}, {js::ctrl_z}, {js::expect_stopped, SIGTSTP},
+      {js::kill_term_only}, {js::expect_running}, {js::fg}, {js::expect_killed, SIGTERM}}},
+    {"ctrl_z_then_fg_then_key", false,
+     {{js::expect_prompt, 1}, {js::ctrl_z}, {js::expect_stopped, SIGTSTP}, {js::fg},
+      {js::expect_prompt, 2}, {js::key}, {js::expect_exit}}},
+    {"ctrl_z_twice", false,
+     {{js::expect_prompt, 1}, {js::ctrl_z}, {js::expect_stopped, SIGTSTP}, {js::fg},
+      {js::expect_prompt, 2}, {js::ctrl_z}, {js::expect_stopped, SIGTSTP}, {js::fg},
+      {js::expect_prompt, 3}, {js::key}, {js::expect_exit}}},
+    // No handler sees SIGSTOP: the terminal is left as the pause had it
+    // until the run is continued.
+    {"sigstop_then_sigcont_then_fg_then_key", false,
+     {{js::expect_prompt, 1}, {js::signal, SIGSTOP}, {js::expect_stopped, SIGSTOP},
+      {js::signal, SIGCONT}, {js::expect_stopped, SIGTTIN}, {js::fg}, {js::expect_key_mode},
+      {js::key}, {js::expect_exit}}},
+    {"sigstop_then_fg_then_key", false,
+     {{js::expect_prompt, 1}, {js::signal, SIGSTOP}, {js::expect_stopped, SIGSTOP}, {js::fg},
+      {js::expect_key_mode}, {js::key}, {js::expect_exit}}},
+    {"sigstop_then_kill", false,
+     {{js::expect_prompt, 1}, {js::signal, SIGSTOP}, {js::expect_stopped, SIGSTOP},
+      {js::kill_term}, {js::expect_killed, SIGTERM}},
+     {}, false, true},
+    {"sigterm_from_outside", false,
+     {{js::expect_prompt, 1}, {js::signal, SIGTERM}, {js::expect_killed, SIGTERM}}},
+    {"sighup_from_outside", false,
+     {{js::expect_prompt, 1}, {js::signal, SIGHUP}, {js::expect_killed, SIGHUP}}},
+    {"sigquit_from_outside", false,
+     {{js::expect_prompt, 1}, {js::signal, SIGQUIT}, {js::expect_killed, SIGQUIT}}},
+    {"sigint_from_outside", false,
+     {{js::expect_prompt, 1}, {js::signal, SIGINT}, {js::expect_killed, SIGINT}}},
+    {"ctrl_c", false, {{js::expect_prompt, 1}, {js::ctrl_c}, {js::expect_killed, SIGINT}}},
+    {"ignored_signals_stay_ignored", false,
+     {{js::expect_prompt, 1}, {js::ctrl_c}, {js::signal, SIGHUP}, {js::expect_running}, {js::key},
+      {js::expect_exit}},
+     {SIGINT, SIGHUP}},
+    // The pager takes the terminal after the pause has begun and puts back
+    // what it found when its input ends; the pause must not have changed
+    // the terminal under it. The pager's mode has no lines, so one key
+    // answers the pause.
+    {"piped_into_a_pager", false, {{js::expect_prompt, 1}, {js::key}, {js::expect_exit}}, {},
+     true},
+    {"piped_into_a_pager_ctrl_c", false,
+     {{js::expect_prompt, 1}, {js::ctrl_c}, {js::expect_killed, SIGINT}}, {}, true},
+};
+
+// The modes a shell keeps the terminal in.
+termios key_mode_of(termios normal) {
+  normal.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+  normal.c_cc[VMIN] = 1;
+  normal.c_cc[VTIME] = 0;
+  return normal;
+}
+
+termios editor_mode_of(termios normal) {
+  normal.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+  normal.c_iflag &= ~static_cast<tcflag_t>(ICRNL);
+  normal.c_cc[VMIN] = 1;
+  normal.c_cc[VTIME] = 0;
+  return normal;
+}
+
+enum class shell_kind {
+  line_editor,  // like bash: a line editor's mode at its prompt, its settings back after a stop
+  plain,        // like dash: no settings of its own
+};
+
+struct job_event {
+  char kind;  // 's' stopped, 'x' exited, 'k' killed
+  int value;
+  termios now;        // the terminal when the shell saw it
+  termios shell_set;  // what the shell itself set last
+};
+
+// The pager of `piped_into_a_pager`: reads its input; once the pause has
+// prompted (the first byte of input has come and a moment has passed), saves
+// the terminal and takes it raw; puts back what it saved when its input ends.
+[[noreturn]] void run_pager(int input, int terminal) {
+  signal(SIGINT, SIG_IGN);  // a pager keeps Ctrl-C for itself
+  char buffer[4096];
+  bool taken = false;
+  termios saved{};
+  for (;;) {
+    ssize_t got = read(input, buffer, sizeof buffer);
+    if (got <= 0) break;
+    if (!taken) {
+      usleep(300 * 1000);
+      tcgetattr(terminal, &saved);
+      termios raw = saved;
+      raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+      raw.c_cc[VMIN] = 1;
+      raw.c_cc[VTIME] = 0;
+      tcsetattr(terminal, TCSANOW, &raw);
+      taken = true;
+    }
+  }
+  if (taken) tcsetattr(terminal, TCSANOW, &saved);
+  _exit(0);
+}
+
+// The shell: runs in a process of its own, never returns. Commands from the
+// test, one byte each: f fg, b bg, t kill (TERM, CONT), T kill (TERM); s, c,
+// h, q, i, e: SIGSTOP, SIGCONT, SIGHUP, SIGQUIT, SIGINT, SIGTERM from outside.
+[[noreturn]] void run_job_shell(int slave, const std::string& dir,
+                                const std::vector<std::string>& args, const job_case& c,
+                                shell_kind kind, int commands, int events) {
+  if (login_tty(slave) != 0) _exit(126);
+  signal(SIGTTOU, SIG_IGN);  // a shell gives the terminal away and takes it back
+  signal(SIGTTIN, SIG_IGN);
+  signal(SIGTSTP, SIG_IGN);
+  termios normal{};
+  tcgetattr(STDIN_FILENO, &normal);
+  termios shell_set = normal;
+  auto set_mode = [&](const termios& mode) {
+    if (kind == shell_kind::plain) return;
+    tcsetattr(STDIN_FILENO, TCSANOW, &mode);
+    shell_set = mode;
+  };
+  const termios editor = editor_mode_of(normal);
+  // Before a job starts, the shell has read its command line: normal mode.
+  pid_t group = 0;
+  int pager_pipe[2] = {-1, -1};
+  if (c.piped_to_pager && pipe(pager_pipe) != 0) _exit(126);
+  std::vector<pid_t> members;
+  auto start_member = [&](bool pager) {
+    pid_t pid = fork();
+    if (pid == 0) {
+      setpgid(0, group);
+      if (!c.background) tcsetpgrp(STDIN_FILENO, group == 0 ? getpid() : group);
+      signal(SIGTTOU, SIG_DFL);
+      signal(SIGTTIN, SIG_DFL);
+      signal(SIGTSTP, SIG_DFL);
+      if (pager) {
+        close(pager_pipe[1]);
+        int tty = open("/dev/tty", O_RDWR);
+        run_pager(pager_pipe[0], tty);
+      }
+      for (int s : c.ignored) signal(s, SIG_IGN);
+      if (c.piped_to_pager) {
+        dup2(pager_pipe[1], STDOUT_FILENO);
+        close(pager_pipe[0]);
+        close(pager_pipe[1]);
+      } else if (c.background) {
+        int null_fd = open("/dev/null", O_WRONLY);
+        dup2(null_fd, STDOUT_FILENO);
+      }
+      if (chdir(dir.c_str()) != 0) _exit(126);
+      exec_command(args);
+    }
+    setpgid(pid, group == 0 ? pid : group);
+    if (group == 0) group = pid;
+    members.push_back(pid);
+  };
+  start_member(false);
+  if (c.piped_to_pager) {
+    start_member(true);
+    close(pager_pipe[0]);
+    close(pager_pipe[1]);
+  }
+  const pid_t job = members.front();
+  bool in_foreground = !c.background;
+  if (in_foreground)
+    tcsetpgrp(STDIN_FILENO, group);
+  else
+    set_mode(editor);  // back at the prompt
+  auto report = [&](char what, int value) {
+    job_event e{what, value, {}, shell_set};
+    tcgetattr(STDIN_FILENO, &e.now);
+    if (write(events, &e, sizeof e) != sizeof e) _exit(1);
+  };
+  // Back at the prompt after a foreground job stopped or ended: a shell
+  // like bash puts its own settings back first, unless the job exited.
+  auto take_back = [&](bool put_settings_back) {
+    if (!in_foreground) return;
+    tcsetpgrp(STDIN_FILENO, getpgrp());
+    in_foreground = false;
+    if (put_settings_back) set_mode(normal);
+    set_mode(editor);
+  };
+  // Reports a change of the job's state; ends the shell when the job ended.
+  auto check_job = [&] {
+    int status = 0;
+    if (waitpid(job, &status, WNOHANG | WUNTRACED) != job) return false;
+    if (WIFSTOPPED(status)) {
+      report('s', WSTOPSIG(status));
+      take_back(true);
+      return true;
+    }
+    // The rest of the job (the pager) ends with it.
+    for (pid_t member : members)
+      if (member != job) waitpid(member, nullptr, 0);
+    if (WIFEXITED(status))
+      report('x', WEXITSTATUS(status));
+    else
+      report('k', WTERMSIG(status));
+    take_back(!WIFEXITED(status));
+    set_mode(normal);
+    _exit(0);
+  };
+  for (;;) {
+    check_job();
+    struct pollfd p = {commands, POLLIN, 0};
+    if (poll(&p, 1, 5) <= 0) continue;
+    char command;
+    if (read(commands, &command, 1) != 1) {
+      // The test is done with the job, whatever state it is in.
+      kill(-group, SIGKILL);
+      set_mode(normal);
+      _exit(0);
+    }
+    // A typed command: the line editor gives the terminal back first, and
+    // takes it again only after the command, which for `kill` is when the
+    // job has ended (or half a second has passed).
+    const bool typed = std::strchr("fbtT", command) != nullptr;
+    if (typed) set_mode(normal);
+    switch (command) {
+      case 'f':
+        tcsetpgrp(STDIN_FILENO, group);
+        in_foreground = true;
+        kill(-group, SIGCONT);
+        break;
+      case 'b': kill(-group, SIGCONT); break;
+      case 't':
+        kill(-group, SIGTERM);
+        kill(-group, SIGCONT);
+        break;
+      case 'T': kill(-group, SIGTERM); break;
+      case 's': kill(job, SIGSTOP); break;
+      case 'c': kill(job, SIGCONT); break;
+      case 'h': kill(job, SIGHUP); break;
+      case 'q': kill(job, SIGQUIT); break;
+      case 'i': kill(job, SIGINT); break;
+      case 'e': kill(job, SIGTERM); break;
+    }
+    if (typed && command != 'f') {
+      for (int waited = 0; waited < 500 && !check_job(); waited += 5) usleep(5 * 1000);
+      if (!in_foreground) set_mode(editor);
+    }
+  }
+}
+
+char command_for_signal(int signal_number) {
+  switch (signal_number) {
+    case SIGSTOP: return 's';
+    case SIGCONT: return 'c';
+    case SIGHUP: return 'h';
+    case SIGQUIT: return 'q';
+    case SIGINT: return 'i';
+    case SIGTERM: return 'e';
+  }
+  return '?';
+}
+
+struct job_run {
+  job_case c;
+  shell_kind kind;
+};
+
+void PrintTo(const job_run& r, std::ostream* os) { *os << r.c.name; }
+
+std::vector<job_run> job_runs() {
+  std::vector<job_run> runs;
+  for (shell_kind kind : {shell_kind::line_editor, shell_kind::plain})
+    for (const job_case& c : kJobCases)
+      if (kind == shell_kind::line_editor || !c.needs_line_editor) runs.push_back({c, kind});
+  return runs;
+}
+
+class job_control_test : public in_temp_dir<job_run> {};
+
+TEST_P(job_control_test, terminal_as_the_shell_had_it) {
+  const job_case& c = GetParam().c;
+  if (windows) GTEST_SKIP() << "the Windows pause is the interpreter's, not ours";
+  bool stops = std::any_of(c.steps.begin(), c.steps.end(),
+                           [](const step& s) { return s.what == js::expect_stopped; });
+  if (stops && !emulator.empty())
+    GTEST_SKIP() << "valgrind takes stop signals for itself and never stops; the plain and "
+                    "sanitizer runs have this case";
+  make_fixture(dir_.path, kDictionary);
+  make_fixture(dir_.path, kLetter);
+  pseudo_terminal terminal;
+  ASSERT_TRUE(terminal.ok());
+  const termios before = terminal.settings();
+  int commands[2], events[2];
+  ASSERT_EQ(pipe(commands), 0);
+  ASSERT_EQ(pipe(events), 0);
+  const std::vector<std::string> args = program_command({"letter.txt"});
+  child_process shell(fork());
+  if (shell.pid() == 0) {
+    close(terminal.master);
+    close(commands[1]);
+    close(events[0]);
+    run_job_shell(terminal.slave, dir_.path, args, c, GetParam().kind, commands[0], events[1]);
+  }
+  close(commands[0]);
+  close(events[1]);
+
+  const std::string prompt = c.piped_to_pager ? kLinePrompt : kPrompt;
+  const termios key_mode = key_mode_of(before);
+  std::string shown;
+  bool sigstopped = false;  // and not brought back to the foreground since
+  auto next_event = [&](int milliseconds, job_event& e) {
+    struct pollfd p = {events[0], POLLIN, 0};
+    return poll(&p, 1, milliseconds) > 0 && read(events[0], &e, sizeof e) == sizeof e;
+  };
+  auto command = [&](char what) { ASSERT_EQ(write(commands[1], &what, 1), 1); };
+  bool ended = false;
+  for (std::size_t i = 0; i < c.steps.size() && !HasFatalFailure(); ++i) {
+    const step& s = c.steps[i];
+    SCOPED_TRACE("step " + std::to_string(i + 1));
+    job_event e{};
+    switch (s.what) {
+      case js::ctrl_z: ASSERT_EQ(write(terminal.master, "\x1A", 1), 1); break;
+      case js::ctrl_c: ASSERT_EQ(write(terminal.master, "\x03", 1), 1); break;
+      case js::key: ASSERT_EQ(write(terminal.master, "x", 1), 1); break;
+      case js::fg:
+        command('f');
+        sigstopped = false;
+        break;
+      case js::bg: command('b'); break;
+      case js::kill_term: command('t'); break;
+      case js::kill_term_only: command('T'); break;
+      case js::signal: command(command_for_signal(s.value)); break;
+      case js::expect_stopped:
+        ASSERT_TRUE(next_event(20000, e)) << "the job did not stop; the terminal showed: " << shown;
+        ASSERT_EQ(e.kind, 's') << "the job ended instead of stopping: " << e.value;
+        EXPECT_EQ(e.value, s.value) << "the signal that stopped the job";
+        // Only a stop no handler can see leaves the pause's own settings.
+        sigstopped = sigstopped || s.value == SIGSTOP;
+        if (!sigstopped) {
+          EXPECT_EQ(settings_difference(e.shell_set, e.now), "")
+              << "the terminal is not as the shell had it";
+        }
+        break;
+      case js::expect_prompt: {
+        wait_until([&] {
+          read_at_least(terminal.master, shown, shown.size() + 1, 20);
+          return occurrences(shown, prompt) >= static_cast<std::size_t>(s.value);
+        }, 20);
+        ASSERT_EQ(occurrences(shown, prompt), static_cast<std::size_t>(s.value))
+            << "the terminal showed: " << shown;
+        if (c.piped_to_pager) {
+          // The pager has the terminal before the key is typed.
+          EXPECT_TRUE(wait_until([&] { return (terminal.settings().c_lflag & ICANON) == 0; }, 20));
+        } else {
+          EXPECT_EQ(settings_difference(key_mode, terminal.settings()), "")
+              << "the key is read raw and unechoed";
+        }
+        break;
+      }
+      case js::expect_key_mode:
+        EXPECT_TRUE(wait_until([&] { return same_settings(key_mode, terminal.settings()); }, 20))
+            << settings_difference(key_mode, terminal.settings());
+        break;
+      case js::expect_running:
+        ASSERT_FALSE(next_event(300, e)) << "the job stopped or ended: " << e.kind << e.value;
+        break;
+      case js::expect_exit:
+      case js::expect_killed:
+        ASSERT_TRUE(next_event(20000, e)) << "the job did not end; the terminal showed: " << shown;
+        if (s.what == js::expect_exit) {
+          EXPECT_EQ(e.kind, 'x') << "signal " << e.value;
+          EXPECT_EQ(e.value, 0);
+        } else {
+          EXPECT_EQ(e.kind, 'k') << "it stopped or exited instead: " << e.kind << e.value;
+          EXPECT_EQ(e.value, s.value);
+        }
+        EXPECT_EQ(settings_difference(e.shell_set, e.now), "")
+            << "the terminal is not as the shell had it";
+        ended = true;
+        break;
+    }
+  }
+  close(commands[1]);
+  EXPECT_TRUE(shell.wait(20)) << "the test's shell did not end";
+  EXPECT_TRUE(ended) << "the job did not end by itself";
+  close(events[0]);
+  EXPECT_EQ(settings_difference(before, terminal.settings()), "")
+      << "the terminal's settings changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, job_control_test, testing::ValuesIn(job_runs()),
+                         [](const auto& info) {
+                           return std::string(info.param.kind == shell_kind::plain ? "plain_"
+                                                                                   : "editor_") +
+                                  info.param.c.name;
+                         });
+
+}  // namespace
