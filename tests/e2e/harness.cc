@@ -25,6 +25,7 @@ std::vector<std::string> emulator;
 bool windows = false;
 bool checked = false;
 std::string pause_prompt = "Press any key to continue... ";
+std::string test_program_path;
 
 std::string render_expected(const std::string& transcript) {
   std::string out;

@@ -21,6 +21,10 @@ extern std::vector<std::string> emulator;  // the command that runs the program,
 extern bool windows;
 extern bool checked;  // under valgrind or a sanitizer: no address-space limits, no huge files
 extern std::string pause_prompt;  // the Windows interpreter's prompt
+extern std::string test_program_path;  // this test program, for the helpers it can act as
+
+// Helpers the test program can act as, in a process of their own.
+[[noreturn]] void act_as_pager();
 
 // The prompt of the program's own pause on a terminal.
 inline const std::string kPrompt = "Press any key to continue . . .";

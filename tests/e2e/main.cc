@@ -20,6 +20,8 @@
 #include "tests/e2e/harness.h"
 
 int main(int argc, char** argv) {
+  if (argc >= 2 && std::string(argv[1]) == "--act-as-pager") act_as_pager();
+  test_program_path = std::filesystem::read_symlink("/proc/self/exe").string();
   testing::InitGoogleTest(&argc, argv);
   if (argc < 2 && !GTEST_FLAG_GET(list_tests)) {
     std::fprintf(stderr, "usage: %s PROGRAM [gtest flags]\n", argv[0]);

@@ -19,6 +19,7 @@
 #include <utmp.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -569,4 +570,281 @@ INSTANTIATE_TEST_SUITE_P(cases, job_control_test, testing::ValuesIn(job_runs()),
                                   info.param.c.name;
                          });
 
+// ---------------------------------------------------------------------------
+// The same paths typed into real interactive shells on a pseudo-terminal.
+// Each case starts and ends at the shell's prompt, where the terminal's
+// settings (a line editor's, for bash) must be the same before and after;
+// the run's end is read from the status the shell gives it.
+
+enum class typed {
+  line,          // type `text` and Enter; `P` stands for the program's command, `KILL` for
+                 // the shell's way to end a stopped job
+  key,           // a key for the pause
+  ctrl_z,
+  ctrl_c,
+  signal,        // the signal in `value`, sent to the run from outside the shell
+  prompt,        // the pause's prompt has shown `value` times
+  key_mode,      // the run is in the foreground and the pause has the terminal for its key
+  pager_mode,    // the pager has the terminal
+  ready,         // the shell is back at its prompt
+  output,        // the terminal has shown `text`
+};
+
+struct typed_step {
+  typed what;
+  std::string text = "";
+  int value = 0;
+};
+
+struct shell_case {
+  const char* name;
+  std::vector<typed_step> steps;
+};
+
+const typed_step kStatus0 = {typed::line, "echo \"status=$?\""};
+
+const shell_case kShellCases[] = {
+    // A job ended in the background is reported by the shell ("Terminated"
+    // for SIGTERM) at a prompt after it ends; as for any terminal reader
+    // that `kill %1` continues in the background, it may stop once more
+    // first, until the shell continues it again.
+    {"background_then_kill",
+     {{typed::line, "P >/dev/null &"}, {typed::ready}, {typed::line, "KILL; sleep 1"},
+      {typed::ready}, {typed::line, "sleep 1"}, {typed::output, "Terminated"}, {typed::ready}}},
+    {"background_then_kill_once_stopped",
+     {{typed::line, "P >/dev/null &"}, {typed::ready}, {typed::line, "sleep 1; KILL"},
+      {typed::ready}, {typed::line, "sleep 1"}, {typed::output, "Terminated"}, {typed::ready}}},
+    {"background_then_fg_then_key",
+     {{typed::line, "P >/dev/null &"}, {typed::ready}, {typed::line, "sleep 1; fg"},
+      {typed::key_mode}, {typed::key}, {typed::ready}, kStatus0, {typed::output, "status=0"},
+      {typed::ready}}},
+    {"ctrl_z_then_kill",
+     {{typed::line, "P"}, {typed::prompt, "", 1}, {typed::ctrl_z}, {typed::ready},
+      {typed::line, "KILL"}, {typed::ready}, {typed::line, "sleep 1"},
+      {typed::output, "Terminated"}, {typed::ready}}},
+    {"ctrl_z_then_bg_then_kill",
+     {{typed::line, "P"}, {typed::prompt, "", 1}, {typed::ctrl_z}, {typed::ready},
+      {typed::line, "bg"}, {typed::ready}, {typed::line, "sleep 1; KILL"}, {typed::ready},
+      {typed::line, "sleep 1"}, {typed::output, "Terminated"}, {typed::ready}}},
+    {"ctrl_z_then_fg_then_key",
+     {{typed::line, "P"}, {typed::prompt, "", 1}, {typed::ctrl_z}, {typed::ready},
+      {typed::line, "fg"}, {typed::prompt, "", 2}, {typed::key_mode}, {typed::key},
+      {typed::ready}, kStatus0, {typed::output, "status=0"}, {typed::ready}}},
+    {"ctrl_z_twice",
+     {{typed::line, "P"}, {typed::prompt, "", 1}, {typed::ctrl_z}, {typed::ready},
+      {typed::line, "fg"}, {typed::prompt, "", 2}, {typed::ctrl_z}, {typed::ready},
+      {typed::line, "fg"}, {typed::prompt, "", 3}, {typed::key_mode}, {typed::key},
+      {typed::ready}, kStatus0, {typed::output, "status=0"}, {typed::ready}}},
+    {"sigstop_then_sigcont_then_fg_then_key",
+     {{typed::line, "P"}, {typed::prompt, "", 1}, {typed::signal, "", SIGSTOP}, {typed::ready},
+      {typed::signal, "", SIGCONT}, {typed::line, "sleep 1; fg"}, {typed::key_mode},
+      {typed::key}, {typed::ready}, kStatus0, {typed::output, "status=0"}, {typed::ready}}},
+    {"sigstop_then_fg_then_key",
+     {{typed::line, "P"}, {typed::prompt, "", 1}, {typed::signal, "", SIGSTOP}, {typed::ready},
+      {typed::line, "fg"}, {typed::key_mode}, {typed::key}, {typed::ready}, kStatus0,
+      {typed::output, "status=0"}, {typed::ready}}},
+    {"sigterm_from_outside",
+     {{typed::line, "P"}, {typed::prompt, "", 1}, {typed::signal, "", SIGTERM}, {typed::ready},
+      kStatus0, {typed::output, "status=143"}, {typed::ready}}},
+    {"sighup_from_outside",
+     {{typed::line, "P"}, {typed::prompt, "", 1}, {typed::signal, "", SIGHUP}, {typed::ready},
+      kStatus0, {typed::output, "status=129"}, {typed::ready}}},
+    {"sigquit_from_outside",
+     {{typed::line, "P"}, {typed::prompt, "", 1}, {typed::signal, "", SIGQUIT}, {typed::ready},
+      kStatus0, {typed::output, "status=131"}, {typed::ready}}},
+    {"sigint_from_outside",
+     {{typed::line, "P"}, {typed::prompt, "", 1}, {typed::signal, "", SIGINT}, {typed::ready},
+      kStatus0, {typed::output, "status=130"}, {typed::ready}}},
+    {"ctrl_c",
+     {{typed::line, "P"}, {typed::prompt, "", 1}, {typed::ctrl_c}, {typed::ready}, kStatus0,
+      {typed::output, "status=130"}, {typed::ready}}},
+    {"piped_into_a_pager",
+     {{typed::line, "P | PAGER"}, {typed::pager_mode}, {typed::key}, {typed::ready}}},
+};
+
+struct shell_run {
+  const char* shell;
+  shell_case c;
+};
+
+void PrintTo(const shell_run& r, std::ostream* os) { *os << r.shell << " " << r.c.name; }
+
+std::vector<shell_run> shell_runs() {
+  std::vector<shell_run> runs;
+  for (const char* shell : {"bash", "dash"})
+    for (const shell_case& c : kShellCases) runs.push_back({shell, c});
+  return runs;
+}
+
+std::string shell_quoted(const std::vector<std::string>& words) {
+  std::string out;
+  for (const std::string& w : words) {
+    if (!out.empty()) out += ' ';
+    out += '\'';
+    for (char ch : w) out += ch == '\'' ? "'\\''"s : std::string(1, ch);
+    out += '\'';
+  }
+  return out;
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at = text.find(from); at != std::string::npos;
+       at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+// The newest process whose parent is `parent`, or -1.
+pid_t newest_child_of(pid_t parent) {
+  pid_t newest = -1;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const std::string stat = read_all(entry.path().string() + "/stat");
+    const std::size_t close = stat.rfind(')');
+    if (close == std::string::npos) continue;
+    char state = 0;
+    int ppid = 0;
+    if (std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &ppid) != 2) continue;
+    if (ppid == parent) newest = std::max(newest, static_cast<pid_t>(std::stoi(name)));
+  }
+  return newest;
+}
+
+const std::string kReady = "<ready>";
+
+class real_shell_test : public in_temp_dir<shell_run> {};
+
+TEST_P(real_shell_test, terminal_as_the_shell_had_it) {
+  const shell_run& r = GetParam();
+  if (windows) GTEST_SKIP() << "the Windows pause is the interpreter's, not ours";
+  if (!emulator.empty())
+    GTEST_SKIP() << "valgrind takes stop signals for itself and never stops; the plain and "
+                    "sanitizer runs have these cases";
+  const std::string shell_path = "/bin/"s + r.shell;
+  if (access(shell_path.c_str(), X_OK) != 0) GTEST_SKIP() << shell_path << " is not installed";
+  make_fixture(dir_.path, kDictionary);
+  make_fixture(dir_.path, kLetter);
+  pseudo_terminal terminal;
+  ASSERT_TRUE(terminal.ok());
+  const termios key_mode = key_mode_of(terminal.settings());
+
+  std::vector<std::string> shell_command = {shell_path, "-i"};
+  if (r.shell == "bash"s) shell_command = {shell_path, "--norc", "--noprofile", "-i"};
+  child_process shell(fork());
+  if (shell.pid() == 0) {
+    close(terminal.master);
+    if (chdir(dir_.path.c_str()) != 0 || login_tty(terminal.slave) != 0) _exit(126);
+    setenv("PS1", kReady.c_str(), 1);
+    setenv("TERM", "dumb", 1);
+    setenv("HISTFILE", "/dev/null", 1);
+    unsetenv("ENV");
+    exec_command(shell_command);
+  }
+  const std::string kill_stopped = r.shell == "dash"s ? "kill %1; kill -CONT %1" : "kill %1";
+  const std::string pager = shell_quoted({test_program_path, "--act-as-pager"});
+  std::string shown;
+  std::size_t readies = 0;
+  auto wait_ready = [&] {
+    ++readies;
+    bool ok = wait_until([&] {
+      read_at_least(terminal.master, shown, shown.size() + 1, 20);
+      return occurrences(shown, kReady) >= readies;
+    }, 20);
+    // The line editor takes the terminal as it shows its prompt; let it
+    // settle.
+    usleep(200 * 1000);
+    read_at_least(terminal.master, shown, shown.size() + 1, 10);
+    return ok;
+  };
+  ASSERT_TRUE(wait_ready()) << "no shell prompt: " << shown;
+  const termios at_prompt = terminal.settings();
+  // The settings the shell runs a command with, which a line editor puts
+  // back from what it found before its prompt: a change left by the run
+  // shows there first.
+  auto while_a_command_runs = [&] {
+    const std::string line = "sleep 1\r";
+    EXPECT_EQ(write(terminal.master, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+    usleep(500 * 1000);
+    termios during = terminal.settings();
+    EXPECT_TRUE(wait_ready());
+    return during;
+  };
+  const termios in_command = while_a_command_runs();
+  pid_t run = -1;
+  for (std::size_t i = 0; i < r.c.steps.size() && !HasFatalFailure(); ++i) {
+    const typed_step& s = r.c.steps[i];
+    SCOPED_TRACE("step " + std::to_string(i + 1));
+    switch (s.what) {
+      case typed::line: {
+        std::string line = replaced(s.text, "KILL", kill_stopped);
+        line = replaced(line, "PAGER", pager);
+        line = replaced(line, "P", shell_quoted(program_command({"letter.txt"})));
+        line += "\r";
+        ASSERT_EQ(write(terminal.master, line.data(), line.size()),
+                  static_cast<ssize_t>(line.size()));
+        break;
+      }
+      case typed::key: ASSERT_EQ(write(terminal.master, "x", 1), 1); break;
+      case typed::ctrl_z: ASSERT_EQ(write(terminal.master, "\x1A", 1), 1); break;
+      case typed::ctrl_c: ASSERT_EQ(write(terminal.master, "\x03", 1), 1); break;
+      case typed::signal:
+        if (run < 0) run = newest_child_of(shell.pid());
+        ASSERT_GT(run, 0) << "no run to signal";
+        ASSERT_EQ(kill(run, s.value), 0);
+        break;
+      case typed::prompt:
+        wait_until([&] {
+          read_at_least(terminal.master, shown, shown.size() + 1, 20);
+          return occurrences(shown, kPrompt) >= static_cast<std::size_t>(s.value);
+        }, 20);
+        ASSERT_EQ(occurrences(shown, kPrompt), static_cast<std::size_t>(s.value))
+            << "the terminal showed: " << shown;
+        EXPECT_TRUE(wait_until([&] { return same_settings(key_mode, terminal.settings()); }, 5))
+            << settings_difference(key_mode, terminal.settings());
+        break;
+      case typed::key_mode:
+        // A key typed before the shell has handed the terminal over would
+        // be the shell's.
+        EXPECT_TRUE(wait_until([&] {
+          return tcgetpgrp(terminal.master) != shell.pid() &&
+                 same_settings(key_mode, terminal.settings());
+        }, 20)) << settings_difference(key_mode, terminal.settings())
+                << "; the terminal showed " << shown;
+        break;
+      case typed::pager_mode:
+        wait_until([&] {
+          read_at_least(terminal.master, shown, shown.size() + 1, 20);
+          return occurrences(shown, kLinePrompt) >= 1;
+        }, 20);
+        ASSERT_EQ(occurrences(shown, kLinePrompt), 1u) << "the terminal showed: " << shown;
+        EXPECT_TRUE(wait_until([&] { return (terminal.settings().c_lflag & ICANON) == 0; }, 20));
+        break;
+      case typed::ready: ASSERT_TRUE(wait_ready()) << "the terminal showed: " << shown; break;
+      case typed::output:
+        EXPECT_TRUE(read_until(terminal.master, shown, s.text, 20))
+            << "the terminal showed: " << shown;
+        break;
+    }
+  }
+  EXPECT_EQ(settings_difference(at_prompt, terminal.settings()), "")
+      << "the shell's terminal changed at its prompt; it showed: " << shown;
+  EXPECT_EQ(settings_difference(in_command, while_a_command_runs()), "")
+      << "the shell's terminal changed for its commands; it showed: " << shown;
+  const std::string bye = "exit\r";
+  EXPECT_EQ(write(terminal.master, bye.data(), bye.size()), static_cast<ssize_t>(bye.size()));
+  shell.wait(5);
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, real_shell_test, testing::ValuesIn(shell_runs()),
+                         [](const auto& info) {
+                           return std::string(info.param.shell) + "_" + info.param.c.name;
+                         });
+
 }  // namespace
+
+void act_as_pager() {
+  int tty = open("/dev/tty", O_RDWR);
+  run_pager(STDIN_FILENO, tty);
+}
