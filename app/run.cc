@@ -43,9 +43,6 @@ void write_count_line(std::int64_t count) {
   write_line(line);
 }
 
-// The progress of the one check a run makes, shown only on a terminal.
-progress_display on_screen;
-
 std::int64_t now_ms() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(
              std::chrono::steady_clock::now().time_since_epoch())
@@ -58,12 +55,14 @@ void write_bytes(const char* bytes, std::size_t size) {
   std::fflush(stdout);
 }
 
-void show_progress(std::uint64_t done, std::int64_t size) {
+// Told by the check as it goes on; `context` is the run's progress_display.
+void show_progress(void* context, std::uint64_t done, std::int64_t size) {
   progress_text text;
-  write_bytes(text, progress_update(on_screen, now_ms(), done, size, text));
+  write_bytes(text, progress_update(*static_cast<progress_display*>(context), now_ms(), done,
+                                    size, text));
 }
 
-void erase_progress() {
+void erase_progress(progress_display& on_screen) {
   progress_text text;
   write_bytes(text, progress_erase(on_screen, text));
 }
@@ -93,10 +92,13 @@ int run(int argc, char** argv) {
 
   write_line("Dictionary Loaded!");
   write_line("Spell Checking...");
+  // Progress is shown only on a terminal.
+  progress_display on_screen;
   on_screen.started_ms = now_ms();
-  document_check check = check_document(argv[1], dictionary.dictionary_text,
-                                        output_is_terminal() ? show_progress : nullptr);
-  erase_progress();
+  check_progress progress;
+  if (output_is_terminal()) progress = {show_progress, &on_screen};
+  document_check check = check_document(argv[1], dictionary.dictionary_text, progress);
+  erase_progress(on_screen);
   if (!check.opened)
     report_failure("ERROR: Unable to open file!");
   else if (!check.complete)  // a read error, or a token too long for the memory left

@@ -74,10 +74,10 @@ void split(benchmark::State& state, const char* piece, int times, const char* di
   std::string document;
   for (int i = 0; i < times; ++i) document += piece;
   for (auto _ : state) {
-    token_scan s;
-    scan_piece(s, dictionary, document.data(), document.size());
-    finish_scan(s, dictionary);
-    benchmark::DoNotOptimize(s.issue_count);
+    document_scan s(dictionary);
+    s.feed(document.data(), document.size());
+    s.finish();
+    benchmark::DoNotOptimize(s.issue_count());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * document.size()));
 }
@@ -85,8 +85,7 @@ void split(benchmark::State& state, const char* piece, int times, const char* di
 int register_all() {
   benchmark::RegisterBenchmark("memchr_absent_byte", memchr_absent_byte);
   benchmark::RegisterBenchmark("two_probe_ceiling", two_probe_ceiling);
-  for (instruction_set set :
-       {instruction_set::avx2, instruction_set::sse2, instruction_set::portable}) {
+  for (instruction_set set : kInstructionSets) {
     for (const char* token : kAbsent)
       benchmark::RegisterBenchmark(
           (std::string("contains/") + instruction_set_name(set) + "/absent/" + token).c_str(),

@@ -59,63 +59,6 @@ std::size_t normalise_bytes(const unsigned char* from, const unsigned char* to,
   return length;
 }
 
-inline void look_up(token_scan& scan, std::string_view dictionary_text, const char* token,
-             std::size_t length) {
-  if (!dictionary_contains(dictionary_text, std::string_view(token, length))) ++scan.issue_count;
-}
-
-// The token buffer never starts smaller than this, so that the short tokens
-// that need normalising (most of them) never make it grow.
-constexpr std::size_t kFirstTokenCapacity = 256;
-
-// Makes room in the token buffer for `more` normalised bytes, never beyond
-// `hopeless` bytes in all; false when memory has run out. The buffer grows to
-// exactly what the token needs, not to a multiple of it: realloc() of a large
-// block remaps its pages instead of copying them, so a long token that grows
-// piece by piece never needs its old and new blocks side by side, and memory
-// stays at the longest token the word list could hold.
-bool reserve_token(token_scan& scan, std::size_t more, std::size_t hopeless) {
-  std::size_t needed = std::min(scan.token_size + more, hopeless);
-  if (needed <= scan.token_capacity) return true;
-  needed = std::max(needed, std::min(kFirstTokenCapacity, hopeless));
-  void* grown = std::realloc(scan.token.get(), needed);
-  if (grown == nullptr) {
-    scan.out_of_memory = true;
-    return false;
-  }
-  (void)scan.token.release();
-  scan.token.reset(static_cast<unsigned char*>(grown));
-  scan.token_capacity = needed;
-  return true;
-}
-
-// Appends the normalised form of [from, to), which holds no whitespace, to
-// the token being read; false when memory has run out. A token of `hopeless`
-// normalised bytes is longer than the whole dictionary text, cannot occur in
-// it, and is counted there and then; nothing more of it is stored.
-bool append_normalised(token_scan& scan, std::size_t hopeless, const unsigned char* from,
-                       const unsigned char* to) {
-  if (scan.token_counted) return true;
-  if (!reserve_token(scan, static_cast<std::size_t>(to - from), hopeless)) return false;
-  scan.token_size += normalise_bytes(from, to, scan.token.get() + scan.token_size,
-                                     hopeless - scan.token_size);
-  if (scan.token_size == hopeless) {
-    ++scan.issue_count;
-    scan.token_counted = true;
-  }
-  return true;
-}
-
-// Ends the token held in the buffer: looks it up unless it is already
-// counted, and empties the buffer for the next one.
-void end_buffered_token(token_scan& scan, std::string_view dictionary_text) {
-  if (!scan.token_counted)
-    look_up(scan, dictionary_text, reinterpret_cast<const char*>(scan.token.get()),
-            scan.token_size);
-  scan.token_size = 0;
-  scan.token_counted = false;
-}
-
 // The first whitespace byte at or after p, or end.
 const unsigned char* skip_token_bytes(classify_kernel classify, const unsigned char* p,
                                       const unsigned char* end) {
@@ -137,29 +80,84 @@ void normalise_token(std::string& token) {
   token.resize(normalise_bytes(bytes, bytes + token.size(), bytes, token.size()));
 }
 
-namespace {
+// Most tokens lie wholly inside one piece and need no normalising (lower-case
+// words with no punctuation): those are looked up where they lie, without a
+// copy. The others are normalised into the token buffer first. Only a token
+// that runs on past the end of a piece is carried over, normalised as it
+// arrives, and never stored beyond the point where it has outgrown the
+// dictionary text, so memory never grows with the length of a token.
+// The token buffer never starts smaller than this, so that the short tokens
+// that need normalising (most of them) never make it grow.
+constexpr std::size_t kFirstTokenCapacity = 256;
+
+// Makes room in the token buffer for `more` normalised bytes, never beyond
+// `unfindable` bytes in all; false when memory has run out. The buffer grows to
+// exactly what the token needs, not to a multiple of it: realloc() of a large
+// block remaps its pages instead of copying them, so a long token that grows
+// piece by piece never needs its old and new blocks side by side, and memory
+// stays at the longest token the word list could hold.
+bool document_scan::reserve_token(std::size_t more, std::size_t unfindable) {
+  std::size_t needed = std::min(token_size_ + more, unfindable);
+  if (needed <= token_capacity_) return true;
+  needed = std::max(needed, std::min(kFirstTokenCapacity, unfindable));
+  void* grown = std::realloc(token_.get(), needed);
+  if (grown == nullptr) {
+    out_of_memory_ = true;
+    return false;
+  }
+  (void)token_.release();
+  token_.reset(static_cast<unsigned char*>(grown));
+  token_capacity_ = needed;
+  return true;
+}
+
+// Appends the normalised form of [from, to), which holds no whitespace, to
+// the token being read; false when memory has run out. A token of
+// `unfindable` normalised bytes is counted there and then.
+bool document_scan::append_normalised(std::size_t unfindable, const unsigned char* from,
+                                      const unsigned char* to) {
+  if (token_counted_) return true;
+  if (!reserve_token(static_cast<std::size_t>(to - from), unfindable)) return false;
+  token_size_ += normalise_bytes(from, to, token_.get() + token_size_, unfindable - token_size_);
+  if (token_size_ == unfindable) {
+    ++issue_count_;
+    token_counted_ = true;
+  }
+  return true;
+}
+
+// Ends the token held in the buffer: looks it up unless it is already
+// counted, and empties the buffer for the next one.
+void document_scan::end_buffered_token(std::string_view text) {
+  if (!token_counted_ &&
+      !dictionary_contains(text, std::string_view(reinterpret_cast<const char*>(token_.get()),
+                                                  token_size_)))
+    ++issue_count_;
+  token_size_ = 0;
+  token_counted_ = false;
+}
 
 // A token found whole inside a piece, from `start` to the whitespace at
 // `stop`, that is not all lower-case letters: it is normalised into the
 // token buffer.
 // When memory runs out the token is neither looked up nor counted, and the
 // scan stops there.
-void end_normalised_token(token_scan& scan, std::string_view dictionary_text, std::size_t hopeless,
-                       const unsigned char* start, const unsigned char* stop) {
-  if (append_normalised(scan, hopeless, start, stop)) end_buffered_token(scan, dictionary_text);
+void document_scan::end_normalised_token(std::string_view text, std::size_t unfindable,
+                                         const unsigned char* start, const unsigned char* stop) {
+  if (append_normalised(unfindable, start, stop)) end_buffered_token(text);
 }
 
 // Any other whole token, lower-case letters only, is looked up where it
 // lies. This is the inner step of the document scan, kept small enough to
 // be inlined into its loops.
-inline void end_whole_token(token_scan& scan, std::string_view dictionary_text,
-                            std::size_t hopeless, const unsigned char* start,
-                            const unsigned char* stop, bool lower) {
-  if (lower)
-    look_up(scan, dictionary_text, reinterpret_cast<const char*>(start),
-            static_cast<std::size_t>(stop - start));
-  else
-    end_normalised_token(scan, dictionary_text, hopeless, start, stop);
+inline void document_scan::end_whole_token(std::string_view text, std::size_t unfindable,
+                                            const unsigned char* start, const unsigned char* stop,
+                                            bool lower) {
+  if (!lower)
+    end_normalised_token(text, unfindable, start, stop);
+  else if (!dictionary_contains(text, std::string_view(reinterpret_cast<const char*>(start),
+                                                       static_cast<std::size_t>(stop - start))))
+    ++issue_count_;
 }
 
 // The tokens of one window that start and end in it, from `starts` and
@@ -171,9 +169,10 @@ inline void end_whole_token(token_scan& scan, std::string_view dictionary_text,
 // count rather than one behind a pointer, so that no store in the loop makes
 // the compiler fetch the dictionary text again.
 template <bool all_lower>
-inline void window_tokens(token_scan& scan, std::string_view dictionary_text,
-                          std::size_t hopeless, const unsigned char* base, std::uint64_t starts,
-                          std::uint64_t ends, std::uint64_t not_lower, std::int64_t& missing) {
+inline void document_scan::window_tokens(std::string_view text, std::size_t unfindable,
+                                         const unsigned char* base, std::uint64_t starts,
+                                         std::uint64_t ends, std::uint64_t not_lower,
+                                         std::int64_t& missing) {
   while (starts != 0) {
     const std::size_t start = static_cast<unsigned>(__builtin_ctzll(starts));
     const std::size_t stop = static_cast<unsigned>(__builtin_ctzll(ends));
@@ -181,10 +180,10 @@ inline void window_tokens(token_scan& scan, std::string_view dictionary_text,
     ends &= ends - 1;
     const char* token = reinterpret_cast<const char*>(base + start);
     if (all_lower || (not_lower & ((std::uint64_t{1} << stop) - (std::uint64_t{1} << start))) == 0) {
-      missing += !dictionary_contains(dictionary_text, std::string_view(token, stop - start));
+      missing += !dictionary_contains(text, std::string_view(token, stop - start));
     } else {
-      end_normalised_token(scan, dictionary_text, hopeless, base + start, base + stop);
-      if (scan.out_of_memory) return;
+      end_normalised_token(text, unfindable, base + start, base + stop);
+      if (out_of_memory_) return;
     }
   }
 }
@@ -197,9 +196,10 @@ inline void window_tokens(token_scan& scan, std::string_view dictionary_text,
 // past the window. Returns where the byte-by-byte scan must go on: the start
 // of a token that runs past the last whole window, or the first byte after it;
 // when memory runs out, the scan is over and the result means nothing.
-const unsigned char* scan_windows(classify_kernel classify, token_scan& scan,
-                                  std::string_view dictionary_text, std::size_t hopeless,
-                                  const unsigned char* base, const unsigned char* end) {
+const unsigned char* document_scan::scan_windows(std::string_view text, std::size_t unfindable,
+                                                 const unsigned char* base,
+                                                 const unsigned char* end) {
+  const classify_kernel classify = classify_;
   const unsigned char* open = nullptr;  // a token that runs on into the next window
   bool open_lower = true;
   std::uint64_t before = 0;  // 1 when the byte before the window is a token byte
@@ -220,8 +220,8 @@ const unsigned char* scan_windows(classify_kernel classify, token_scan& scan,
       const std::size_t stop = static_cast<unsigned>(__builtin_ctzll(ends));
       ends &= ends - 1;
       const bool lower = open_lower && (not_lower & ((std::uint64_t{1} << stop) - 1)) == 0;
-      end_whole_token(scan, dictionary_text, hopeless, open, base + stop, lower);
-      if (scan.out_of_memory) break;
+      end_whole_token(text, unfindable, open, base + stop, lower);
+      if (out_of_memory_) break;
       open = nullptr;
     }
     if (before != 0) {
@@ -232,40 +232,36 @@ const unsigned char* scan_windows(classify_kernel classify, token_scan& scan,
       open_lower = (not_lower >> last) == 0;
     }
     if (not_lower == 0)
-      window_tokens<true>(scan, dictionary_text, hopeless, base, starts, ends, not_lower, missing);
+      window_tokens<true>(text, unfindable, base, starts, ends, not_lower, missing);
     else
-      window_tokens<false>(scan, dictionary_text, hopeless, base, starts, ends, not_lower, missing);
-    if (scan.out_of_memory) break;
+      window_tokens<false>(text, unfindable, base, starts, ends, not_lower, missing);
+    if (out_of_memory_) break;
   }
-  scan.issue_count += missing;
+  issue_count_ += missing;
   return open != nullptr ? open : base;
 }
 
-}  // namespace
+document_scan::document_scan(std::string_view dictionary_text)
+    : text_(dictionary_text),
+      unfindable_length_(dictionary_text.size() + 1),
+      classify_(classify_kernel_for(chosen_instruction_set())) {}
 
-// Most tokens lie wholly inside one piece and need no normalising (lower-case
-// words with no punctuation): those are looked up where they lie, without a
-// copy. The others are normalised into the token buffer first. Only a token
-// that runs on past the end of a piece is carried over, normalised as it
-// arrives, and never stored beyond the point where it has outgrown the
-// dictionary text, so memory never grows with the length of a token.
-void scan_piece(token_scan& scan, std::string_view dictionary_text, const char* data,
-                std::size_t size) {
+void document_scan::feed(const char* data, std::size_t size) {
   const unsigned char* p = reinterpret_cast<const unsigned char*>(data);
   const unsigned char* const end = p + size;
-  const std::size_t hopeless = dictionary_text.size() + 1;
-  const classify_kernel classify = classify_kernel_for(chosen_instruction_set());
-  if (scan.out_of_memory) return;
+  const std::string_view text = text_;
+  const std::size_t unfindable = unfindable_length_;
+  if (out_of_memory_) return;
 
-  if (scan.in_token) {
-    const unsigned char* stop = skip_token_bytes(classify, p, end);
-    if (!append_normalised(scan, hopeless, p, stop) || stop == end) return;
+  if (in_token_) {
+    const unsigned char* stop = skip_token_bytes(classify_, p, end);
+    if (!append_normalised(unfindable, p, stop) || stop == end) return;
     p = stop;
-    finish_scan(scan, dictionary_text);
+    finish();
   }
-  if (classify != nullptr) {
-    p = scan_windows(classify, scan, dictionary_text, hopeless, p, end);
-    if (scan.out_of_memory) return;
+  if (classify_ != nullptr) {
+    p = scan_windows(text, unfindable, p, end);
+    if (out_of_memory_) return;
   }
 
   for (;;) {
@@ -279,19 +275,19 @@ void scan_piece(token_scan& scan, std::string_view dictionary_text, const char* 
       classes |= kind;
     }
     if (p == end) {
-      scan.in_token = true;
-      append_normalised(scan, hopeless, start, end);
+      in_token_ = true;
+      append_normalised(unfindable, start, end);
       return;
     }
-    end_whole_token(scan, dictionary_text, hopeless, start, p, classes == kLower);
-    if (scan.out_of_memory) return;
+    end_whole_token(text, unfindable, start, p, classes == kLower);
+    if (out_of_memory_) return;
   }
 }
 
-void finish_scan(token_scan& scan, std::string_view dictionary_text) {
-  if (!scan.in_token || scan.out_of_memory) return;
-  end_buffered_token(scan, dictionary_text);
-  scan.in_token = false;
+void document_scan::finish() {
+  if (!in_token_ || out_of_memory_) return;
+  end_buffered_token(text_);
+  in_token_ = false;
 }
 
 // The read block is static: one fixed buffer for the whole run, taken when
@@ -308,25 +304,25 @@ document_check check_document(const char* path, std::string_view dictionary_text
 
   // The block is our buffer; stdio's own would only add a copy.
   std::setvbuf(file, nullptr, _IONBF, 0);
-  const std::int64_t size = progress != nullptr ? text_file_size(file) : -1;
-  token_scan scan;
+  const std::int64_t size = progress.tell != nullptr ? text_file_size(file) : -1;
+  document_scan scan(dictionary_text);
   bool read_failed = false;
   std::uint64_t done = 0;
   for (;;) {
     std::size_t got = std::fread(block, 1, kReadBlock, file);
-    scan_piece(scan, dictionary_text, block, got);
-    if (scan.out_of_memory) break;
+    scan.feed(block, got);
+    if (scan.out_of_memory()) break;
     done += got;
-    if (progress != nullptr) progress(done, size);
+    if (progress.tell != nullptr) progress.tell(progress.context, done, size);
     if (got < kReadBlock) {
       read_failed = std::ferror(file) != 0;
       break;
     }
   }
-  finish_scan(scan, dictionary_text);
+  scan.finish();
   std::fclose(file);
 
-  result.complete = !read_failed && !scan.out_of_memory;
-  result.issue_count = scan.issue_count;
+  result.complete = !read_failed && !scan.out_of_memory();
+  result.issue_count = scan.issue_count();
   return result;
 }

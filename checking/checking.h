@@ -20,35 +20,77 @@ struct document_check {
   std::int64_t issue_count = 0;  // token occurrences not found; never wraps
 };
 
-// Told after each block of the document is checked: `done` bytes so far, of
-// a document of `size` bytes, or -1 when its size is not known in advance.
-using check_progress = void (*)(std::uint64_t done, std::int64_t size);
+// Told as the check goes on: `done` bytes so far, of a document of `size`
+// bytes, or -1 when its size is not known in advance. `context` is the
+// caller's, handed back on every call.
+struct check_progress {
+  void (*tell)(void* context, std::uint64_t done, std::int64_t size) = nullptr;
+  void* context = nullptr;
+};
 
 // Checks the document at `path` against `dictionary_text`, telling
-// `progress`, if given, how far it has got.
+// `progress`, if it has a `tell`, how far it has got.
 document_check check_document(const char* path, std::string_view dictionary_text,
-                              check_progress progress = nullptr);
+                              check_progress progress = {});
 
-// The scan of a document fed in pieces of any size; a token may be split
-// across pieces. check_document() is this fed from the file.
-struct token_bytes_free {
-  void operator()(unsigned char* bytes) const { std::free(bytes); }
+// The scan of one document against one word list, fed in pieces of any
+// size; a token may be split across pieces. check_document() is this fed
+// from the file.
+class document_scan {
+ public:
+  // The word list must outlive the scan.
+  explicit document_scan(std::string_view dictionary_text);
+  document_scan(const document_scan&) = delete;
+  document_scan& operator=(const document_scan&) = delete;
+
+  // Scans `size` bytes that follow what the scan has seen so far; does
+  // nothing once the scan is out of memory.
+  void feed(const char* data, std::size_t size);
+  // Ends the scan at the end of the document: a last token is looked up too.
+  void finish();
+
+  // Token occurrences not found so far; never wraps.
+  std::int64_t issue_count() const { return issue_count_; }
+  // A token could not be held; the scan stopped before it.
+  bool out_of_memory() const { return out_of_memory_; }
+
+ private:
+  struct free_bytes {
+    void operator()(unsigned char* bytes) const { std::free(bytes); }
+  };
+
+  // The hot steps take the word list and the unfindable length as values,
+  // so that the loops keep them in registers rather than behind `this`.
+  bool reserve_token(std::size_t more, std::size_t unfindable);
+  bool append_normalised(std::size_t unfindable, const unsigned char* from,
+                         const unsigned char* to);
+  void end_buffered_token(std::string_view text);
+  void end_normalised_token(std::string_view text, std::size_t unfindable,
+                            const unsigned char* start, const unsigned char* stop);
+  void end_whole_token(std::string_view text, std::size_t unfindable, const unsigned char* start,
+                       const unsigned char* stop, bool lower);
+  template <bool all_lower>
+  void window_tokens(std::string_view text, std::size_t unfindable, const unsigned char* base,
+                     std::uint64_t starts, std::uint64_t ends, std::uint64_t not_lower,
+                     std::int64_t& missing);
+  const unsigned char* scan_windows(std::string_view text, std::size_t unfindable,
+                                    const unsigned char* base, const unsigned char* end);
+
+  const std::string_view text_;
+  // A token whose lookup form is this long is longer than the whole word
+  // list, so it can never be found: it is counted there and then, and
+  // nothing more of it is stored.
+  const std::size_t unfindable_length_;
+  // The kernel that classifies 64 bytes at once, or none (byte by byte).
+  using classify_fn = std::uint64_t (*)(const unsigned char*, std::uint64_t*);
+  const classify_fn classify_;
+
+  // Normalised bytes of the token being read: `token_size_` of `token_capacity_`.
+  std::unique_ptr<unsigned char[], free_bytes> token_;
+  std::size_t token_size_ = 0;
+  std::size_t token_capacity_ = 0;
+  bool in_token_ = false;       // the last piece ended inside a token
+  bool token_counted_ = false;  // that token is already known to be missing
+  bool out_of_memory_ = false;
+  std::int64_t issue_count_ = 0;
 };
-struct token_scan {
-  // Normalised bytes of the token being read: `token_size` of `token_capacity`.
-  std::unique_ptr<unsigned char[], token_bytes_free> token;
-  std::size_t token_size = 0;
-  std::size_t token_capacity = 0;
-  bool in_token = false;       // the last piece ended inside a token
-  bool token_counted = false;  // that token is already known to be missing
-  bool out_of_memory = false;  // a token could not be held; the scan stopped before it
-  std::int64_t issue_count = 0;  // of the tokens before the one that could not be held
-};
-
-// Scans `size` bytes that follow what the scan has seen so far; does nothing
-// once the scan is out of memory.
-void scan_piece(token_scan& scan, std::string_view dictionary_text, const char* data,
-                std::size_t size);
-
-// Ends the scan at the end of the document: a last token is looked up too.
-void finish_scan(token_scan& scan, std::string_view dictionary_text);

@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!instruction_set_supported(set)) continue;
     choose_instruction_set(set);
     std::uint32_t state = seed | 1;
-    token_scan scan;
+    document_scan scan(dictionary);
     std::size_t at = 0;
     while (at < document.size()) {
       state ^= state << 13;
@@ -32,11 +32,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       // Mostly small pieces, sometimes larger than the 64-byte windows.
       std::size_t piece = state % 8 == 0 ? state % 300 : state % 9;
       piece = std::min(piece, document.size() - at);
-      scan_piece(scan, dictionary, document.data() + at, piece);
+      scan.feed(document.data() + at, piece);
       at += piece;
     }
-    finish_scan(scan, dictionary);
-    if (scan.issue_count != expected) std::abort();
+    scan.finish();
+    if (scan.issue_count() != expected) std::abort();
   }
   return 0;
 }

@@ -6,6 +6,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -89,12 +90,12 @@ TEST_P(check_test, same_count_in_any_pieces) {
   const check_case& c = GetParam();
   for (std::size_t cut = 0; cut <= c.document.size(); ++cut) {
     for (std::size_t second = cut; second <= c.document.size(); ++second) {
-      token_scan scan;
-      scan_piece(scan, c.dictionary_text, c.document.data(), cut);
-      scan_piece(scan, c.dictionary_text, c.document.data() + cut, second - cut);
-      scan_piece(scan, c.dictionary_text, c.document.data() + second, c.document.size() - second);
-      finish_scan(scan, c.dictionary_text);
-      ASSERT_EQ(scan.issue_count, c.issues) << "cut at " << cut << " and " << second;
+      document_scan scan(c.dictionary_text);
+      scan.feed(c.document.data(), cut);
+      scan.feed(c.document.data() + cut, second - cut);
+      scan.feed(c.document.data() + second, c.document.size() - second);
+      scan.finish();
+      ASSERT_EQ(scan.issue_count(), c.issues) << "cut at " << cut << " and " << second;
     }
   }
 }
@@ -141,8 +142,13 @@ TEST(check_long_tokens, across_read_blocks) {
 
 // Progress is told once per read block, with the bytes read so far and the
 // document's size when it is a regular file; the count is not changed by it.
-std::vector<std::pair<std::uint64_t, std::int64_t>> progress_calls;
-void record_progress(std::uint64_t done, std::int64_t size) { progress_calls.emplace_back(done, size); }
+using progress_calls = std::vector<std::pair<std::uint64_t, std::int64_t>>;
+check_progress recorder(progress_calls& calls) {
+  return {[](void* context, std::uint64_t done, std::int64_t size) {
+            static_cast<progress_calls*>(context)->emplace_back(done, size);
+          },
+          &calls};
+}
 
 TEST(check_progress, told_after_each_block_with_the_size) {
   temp_dir dir = make_temp_dir();
@@ -152,33 +158,26 @@ TEST(check_progress, told_after_each_block_with_the_size) {
   while (document.size() < 2 * block + 1000) document += "hello wrold ";
   write_file(path, document);
   const auto size = static_cast<std::int64_t>(document.size());
-  progress_calls.clear();
-  document_check check = check_document(path.c_str(), "hello\n", record_progress);
+  progress_calls calls;
+  document_check check = check_document(path.c_str(), "hello\n", recorder(calls));
   EXPECT_TRUE(check.complete);
   EXPECT_EQ(check.issue_count, static_cast<std::int64_t>(document.size() / 12));
-  EXPECT_EQ(progress_calls,
-            (std::vector<std::pair<std::uint64_t, std::int64_t>>{
-                {block, size}, {2 * block, size}, {document.size(), size}}));
+  EXPECT_EQ(calls, (progress_calls{{block, size}, {2 * block, size}, {document.size(), size}}));
   remove_temp_dir(dir);
 }
 
 TEST(check_progress, size_unknown_for_a_device) {
   if (!std::filesystem::exists("/dev/null")) GTEST_SKIP() << "no /dev/null here";
-  progress_calls.clear();
-  document_check check = check_document("/dev/null", "a\n", record_progress);
+  progress_calls calls;
+  document_check check = check_document("/dev/null", "a\n", recorder(calls));
   EXPECT_TRUE(check.complete);
-  EXPECT_EQ(progress_calls, (std::vector<std::pair<std::uint64_t, std::int64_t>>{{0, -1}}));
+  EXPECT_EQ(calls, (progress_calls{{0, -1}}));
 }
 
-// The count goes on past the largest 32-bit value instead of wrapping.
-TEST(check_count, does_not_wrap_past_32_bits) {
-  token_scan scan;
-  scan.issue_count = std::numeric_limits<std::int32_t>::max();
-  std::string document = "x y";
-  scan_piece(scan, "a\n", document.data(), document.size());
-  finish_scan(scan, "a\n");
-  EXPECT_EQ(scan.issue_count, std::int64_t{std::numeric_limits<std::int32_t>::max()} + 2);
-}
+// The count goes on past the largest 32-bit value instead of wrapping: its
+// type says so here, and the end-to-end count of 2^31 + 1 words shows it.
+static_assert(std::is_same_v<decltype(std::declval<document_scan&>().issue_count()), std::int64_t>);
+static_assert(std::is_same_v<decltype(document_check::issue_count), std::int64_t>);
 
 // Random documents over a small alphabet, scanned in random pieces on every
 // path, against a count made the plain way. Documents run to several
@@ -202,16 +201,16 @@ TEST_P(check_paths, pieces_match_plain_count) {
 
     const std::int64_t expected = reference_count(dictionary, document);
 
-    token_scan scan;
+    document_scan scan(dictionary);
     std::size_t at = 0;
     while (at < document.size()) {
       std::size_t piece = std::min<std::size_t>(random() % (round % 3 == 0 ? 6 : 300),
                                                 document.size() - at);
-      scan_piece(scan, dictionary, document.data() + at, piece);
+      scan.feed(document.data() + at, piece);
       at += piece;
     }
-    finish_scan(scan, dictionary);
-    ASSERT_EQ(scan.issue_count, expected) << "document [" << document << "]";
+    scan.finish();
+    ASSERT_EQ(scan.issue_count(), expected) << "document [" << document << "]";
   }
 }
 
@@ -228,10 +227,10 @@ TEST_P(check_paths, every_kind_of_token_at_every_place) {
     for (std::size_t at = 0; at < 140; ++at) {
       const std::string document =
           std::string(at, ' ') + token + " ab A.b " + token + std::string(at % 7, '\n') + token;
-      token_scan scan;
-      scan_piece(scan, dictionary, document.data(), document.size());
-      finish_scan(scan, dictionary);
-      ASSERT_EQ(scan.issue_count, reference_count(dictionary, document))
+      document_scan scan(dictionary);
+      scan.feed(document.data(), document.size());
+      scan.finish();
+      ASSERT_EQ(scan.issue_count(), reference_count(dictionary, document))
           << "token [" << token << "] at " << at;
     }
   }
@@ -240,9 +239,11 @@ TEST_P(check_paths, every_kind_of_token_at_every_place) {
 // The vector kernels and the byte-by-byte scan agree on every byte value at
 // every place of a window: what is whitespace, and what keeps a token from
 // being looked up where it lies.
-TEST_P(check_paths, kernels_classify_every_byte_as_the_rule_does) {
+class classify_kernels : public each_instruction_set {};
+
+TEST_P(classify_kernels, classify_every_byte_as_the_rule_does) {
   const classify_kernel classify = classify_kernel_for(GetParam());
-  if (classify == nullptr) GTEST_SKIP() << "the portable set has no kernel";
+  ASSERT_NE(classify, nullptr);
   const std::string whitespace = " \t\n\v\f\r";
   for (int value = 0; value < 256; ++value) {
     const auto byte = static_cast<unsigned char>(value);
@@ -262,5 +263,6 @@ TEST_P(check_paths, kernels_classify_every_byte_as_the_rule_does) {
 }
 
 INSTANTIATE_ON_EACH_INSTRUCTION_SET(check_paths);
+INSTANTIATE_ON_EACH_VECTOR_SET(classify_kernels);
 
 }  // namespace

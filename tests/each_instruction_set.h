@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/instruction_set.h"
 
@@ -20,6 +21,21 @@ class each_instruction_set : public testing::TestWithParam<instruction_set> {
  private:
   instruction_set before_ = chosen_instruction_set();
 };
+
+// The sets with vector kernels: every set but the portable one.
+inline std::vector<instruction_set> vector_instruction_sets() {
+  std::vector<instruction_set> sets;
+  for (instruction_set set : kInstructionSets)
+    if (set != instruction_set::portable) sets.push_back(set);
+  return sets;
+}
+
+// Names the instances of a suite by vector instruction set: kernels/avx2, ...
+#define INSTANTIATE_ON_EACH_VECTOR_SET(suite)                                          \
+  INSTANTIATE_TEST_SUITE_P(kernels, suite, testing::ValuesIn(vector_instruction_sets()), \
+                           [](const testing::TestParamInfo<instruction_set>& info) {     \
+                             return std::string(instruction_set_name(info.param));       \
+                           })
 
 // Names the instances of a suite by instruction set: paths/avx2, ...
 #define INSTANTIATE_ON_EACH_INSTRUCTION_SET(suite)                                  \

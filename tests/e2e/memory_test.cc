@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -107,5 +108,49 @@ TEST_F(memory_limits, every_limit_gives_a_whole_transcript) {
   EXPECT_GT(short_runs, 0);
 }
 
+
+}  // namespace
+
+namespace {
+
+// The count past the largest 32-bit value, end to end: 2^31 + 1 one-byte
+// words streamed through a pipe, so that no 4 GiB file is needed.
+class count_test : public temp_dir_test {};
+
+TEST_F(count_test, past_2_31_words_through_a_pipe) {
+  if (windows) GTEST_SKIP() << "Windows programs do not read /dev/stdin";
+  if (checked || !emulator.empty()) GTEST_SKIP() << "4 GiB through a checked build takes too long";
+  make_fixture(dir_.path, kDictionary);
+  int words[2];
+  ASSERT_EQ(pipe2(words, O_CLOEXEC), 0);  // the program must not hold the writing end
+  const std::string out_path = dir_.path + "/.stdout", err_path = dir_.path + "/.stderr";
+  int out_fd = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  int err_fd = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  child_process run(start_program(dir_.path, {"/dev/stdin"}, words[0], out_fd, err_fd));
+  close(words[0]);
+  close(out_fd);
+  close(err_fd);
+  const std::uint64_t count = (std::uint64_t{1} << 31) + 1;
+  std::string block;
+  for (int i = 0; i < (1 << 19); ++i) block += "q ";
+  bool written = true;
+  for (std::uint64_t left = count * 2; left > 0 && written;) {
+    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(left, block.size()));
+    std::size_t at = 0;
+    while (at < n && written) {
+      ssize_t w = write(words[1], block.data() + at, n - at);
+      written = w > 0;
+      if (written) at += static_cast<std::size_t>(w);
+    }
+    left -= n;
+  }
+  close(words[1]);
+  ASSERT_TRUE(written) << "the program stopped reading";
+  ASSERT_TRUE(run.wait(600)) << "the run did not end";
+  ASSERT_TRUE(WIFEXITED(run.status()));
+  EXPECT_EQ(WEXITSTATUS(run.status()), 0);
+  EXPECT_EQ(read_all(out_path), render_expected(transcript(std::to_string(count))));
+  EXPECT_EQ(read_all(err_path), "");
+}
 
 }  // namespace
