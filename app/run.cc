@@ -1,8 +1,10 @@
 #include "app/run.h"
 
+#include <charconv>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "app/console.h"
 #include "app/progress.h"
@@ -25,21 +27,8 @@ void write_line(const char* text) {
 void write_count_line(std::int64_t count) {
   static const char kSuffix[] = " Issues Found!";
   char line[24 + sizeof kSuffix];
-  char digits[24];
-  int n = 0;
-  bool negative = count < 0;
-  // Digits from the last, computed on the magnitude as unsigned so that
-  // even the smallest value has one.
-  std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(count)
-                                     : static_cast<std::uint64_t>(count);
-  do {
-    digits[n++] = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  std::size_t at = 0;
-  if (negative) line[at++] = '-';
-  while (n > 0) line[at++] = digits[--n];
-  for (char c : kSuffix) line[at++] = c;
+  char* end = std::to_chars(line, line + 24, count).ptr;  // 24 holds any 64-bit value
+  std::memcpy(end, kSuffix, sizeof kSuffix);
   write_line(line);
 }
 
@@ -87,8 +76,8 @@ int run(int argc, char** argv) {
   write_line("Loading Dictionary...");
   // A word list that could not be opened, or only partly read, is reported
   // but does not stop the check: what was read is still used.
-  dictionary_load dictionary = load_dictionary();
-  if (!dictionary.complete) report_failure("ERROR: Dictionary could not be loaded!");
+  dictionary_load loaded = load_dictionary();
+  if (!loaded.complete) report_failure("ERROR: Dictionary could not be loaded!");
 
   write_line("Dictionary Loaded!");
   write_line("Spell Checking...");
@@ -97,7 +86,7 @@ int run(int argc, char** argv) {
   on_screen.started_ms = now_ms();
   check_progress progress;
   if (output_is_terminal()) progress = {show_progress, &on_screen};
-  document_check check = check_document(argv[1], dictionary.dictionary_text, progress);
+  document_check check = check_document(argv[1], loaded.dictionary_text, progress);
   erase_progress(on_screen);
   if (!check.opened)
     report_failure("ERROR: Unable to open file!");

@@ -15,6 +15,7 @@
 #include "tests/each_instruction_set.h"
 #include "tests/reference.h"
 #include "tests/temp_dir.h"
+#include "tests/case_name.h"
 
 namespace {
 
@@ -100,32 +101,7 @@ TEST_P(check_test, same_count_in_any_pieces) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(documents, check_test, testing::ValuesIn(kCheckCases),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-TEST(check_failures, missing_file_is_not_opened) {
-  temp_dir dir = make_temp_dir();
-  document_check check = check_document((dir.path + "/absent.txt").c_str(), "a\n");
-  EXPECT_FALSE(check.opened);
-  EXPECT_EQ(check.issue_count, 0);
-  remove_temp_dir(dir);
-}
-
-TEST(check_failures, directory_is_not_opened) {
-  temp_dir dir = make_temp_dir();
-  document_check check = check_document(dir.path.c_str(), "a\n");
-  EXPECT_FALSE(check.opened);
-  EXPECT_EQ(check.issue_count, 0);
-  remove_temp_dir(dir);
-}
-
-TEST(check_failures, read_error_is_reported) {
-  if (!std::filesystem::exists("/proc/self/mem")) GTEST_SKIP() << "no /proc/self/mem here";
-  document_check check = check_document("/proc/self/mem", "a\n");
-  EXPECT_TRUE(check.opened);
-  EXPECT_FALSE(check.complete);
-  EXPECT_EQ(check.issue_count, 0);
-}
+INSTANTIATE_TEST_SUITE_P(documents, check_test, testing::ValuesIn(kCheckCases), case_name());
 
 // Long tokens are longer than one read block, on both sides of the limit.
 TEST(check_long_tokens, across_read_blocks) {

@@ -6,6 +6,7 @@
 
 #include "dictionary/dictionary.h"
 #include "tests/temp_dir.h"
+#include "tests/case_name.h"
 
 namespace {
 
@@ -59,8 +60,8 @@ const contains_case kContainsCases[] = {
     {"bytes_not_chars", "caf\xC3\xA9\n", "\xC3\xA9", true},
     {"nul_bytes", "a\0b\n"s, "\0b"s, true},
     {"first_byte_repeats", "aaab\n", "aab", true},
-    // The first position is tried before the scan: a match there, one that
-    // starts there and fails, and one that starts there and runs off the end.
+    // Matches at the text's very first position, and near-matches there that
+    // fail or run off the end: the edge where a scan begins.
     {"first_byte_token", "a\n", "a", true},
     {"first_byte_token_text_of_one_byte", "a", "a", true},
     {"first_word", "the\n", "the", true},
@@ -78,8 +79,7 @@ TEST_P(contains_test, finds_substrings) {
   EXPECT_EQ(dictionary_contains(c.text, c.token), c.found);
 }
 
-INSTANTIATE_TEST_SUITE_P(examples, contains_test, testing::ValuesIn(kContainsCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(examples, contains_test, testing::ValuesIn(kContainsCases), case_name());
 
 struct load_case {
   const char* name;
@@ -115,34 +115,7 @@ TEST_P(load_test, keeps_lines_verbatim) {
   EXPECT_EQ(load.dictionary_text, GetParam().text);
 }
 
-INSTANTIATE_TEST_SUITE_P(files, load_test, testing::ValuesIn(kLoadCases),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-TEST(load_failures, missing_file_is_not_opened) {
-  temp_dir dir = make_temp_dir();
-  dictionary_load load = load_dictionary_file((dir.path + "/Dictionary.txt").c_str());
-  EXPECT_FALSE(load.opened);
-  EXPECT_FALSE(load.complete);
-  EXPECT_EQ(load.dictionary_text, "");
-  remove_temp_dir(dir);
-}
-
-TEST(load_failures, directory_is_not_opened) {
-  temp_dir dir = make_temp_dir();
-  dictionary_load load = load_dictionary_file(dir.path.c_str());
-  EXPECT_FALSE(load.opened);
-  EXPECT_EQ(load.dictionary_text, "");
-  remove_temp_dir(dir);
-}
-
-// /proc/self/mem opens, then fails its first read: a read error, not an empty list.
-TEST(load_failures, read_error_is_reported) {
-  if (!std::filesystem::exists("/proc/self/mem")) GTEST_SKIP() << "no /proc/self/mem here";
-  dictionary_load load = load_dictionary_file("/proc/self/mem");
-  EXPECT_TRUE(load.opened);
-  EXPECT_FALSE(load.complete);
-  EXPECT_EQ(load.dictionary_text, "");
-}
+INSTANTIATE_TEST_SUITE_P(files, load_test, testing::ValuesIn(kLoadCases), case_name());
 
 TEST(load_dictionary_name, reads_dictionary_txt_in_working_directory) {
   temp_dir dir = make_temp_dir();

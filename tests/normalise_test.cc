@@ -4,6 +4,7 @@
 #include <string>
 
 #include "checking/checking.h"
+#include "tests/case_name.h"
 
 namespace {
 
@@ -53,8 +54,7 @@ TEST_P(normalise_test, gives_lookup_form) {
   EXPECT_EQ(token, GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(examples, normalise_test, testing::ValuesIn(kNormaliseCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(examples, normalise_test, testing::ValuesIn(kNormaliseCases), case_name());
 
 // Every byte value on its own, against the rule spelled out the long way:
 // one erase pass per character in the set's order, then the C locale's tolower.

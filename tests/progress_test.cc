@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/progress.h"
+#include "tests/case_name.h"
 
 namespace {
 
@@ -95,8 +96,7 @@ TEST_P(progress_test, writes_what_the_case_says_and_leaves_a_blank_line) {
   EXPECT_EQ(progress_erase(display, text), 0u) << "a second erase writes nothing";
 }
 
-INSTANTIATE_TEST_SUITE_P(cases, progress_test, testing::ValuesIn(kProgressCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(cases, progress_test, testing::ValuesIn(kProgressCases), case_name());
 
 TEST(progress, erased_figure_can_show_again_at_once) {
   progress_display display;

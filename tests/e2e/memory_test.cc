@@ -14,6 +14,7 @@
 
 #include "tests/e2e/harness.h"
 #include "tests/temp_dir.h"
+#include "tests/case_name.h"
 
 namespace {
 
@@ -67,8 +68,7 @@ class memory_test : public in_temp_dir<e2e_case> {};
 
 TEST_P(memory_test, transcript) { check_case(dir_.path, GetParam()); }
 
-INSTANTIATE_TEST_SUITE_P(cases, memory_test, testing::ValuesIn(kMemory),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(cases, memory_test, testing::ValuesIn(kMemory), case_name());
 
 // ---------------------------------------------------------------------------
 // Memory limits: wherever the limit falls, from too small for the word list

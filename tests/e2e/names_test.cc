@@ -12,6 +12,7 @@
 
 #include "tests/e2e/harness.h"
 #include "tests/temp_dir.h"
+#include "tests/case_name.h"
 
 namespace {
 
@@ -42,7 +43,6 @@ class names_test : public in_temp_dir<e2e_case> {};
 
 TEST_P(names_test, transcript) { check_case(dir_.path, GetParam()); }
 
-INSTANTIATE_TEST_SUITE_P(cases, names_test, testing::ValuesIn(kNames),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(cases, names_test, testing::ValuesIn(kNames), case_name());
 
 }  // namespace

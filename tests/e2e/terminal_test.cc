@@ -27,6 +27,7 @@
 
 #include "tests/e2e/harness.h"
 #include "tests/temp_dir.h"
+#include "tests/case_name.h"
 
 namespace {
 
@@ -118,8 +119,7 @@ TEST_P(terminal_test, pause_restores_terminal) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(cases, terminal_test, testing::ValuesIn(kTerminalCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(cases, terminal_test, testing::ValuesIn(kTerminalCases), case_name());
 
 // ---------------------------------------------------------------------------
 // The pause under job control, through the test's own shell. The shell runs

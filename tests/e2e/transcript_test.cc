@@ -19,6 +19,7 @@
 #include "tests/e2e/harness.h"
 #include "tests/reference.h"
 #include "tests/temp_dir.h"
+#include "tests/case_name.h"
 
 namespace {
 
@@ -132,8 +133,7 @@ class transcripts_test : public in_temp_dir<e2e_case> {};
 
 TEST_P(transcripts_test, transcript) { check_case(dir_.path, GetParam()); }
 
-INSTANTIATE_TEST_SUITE_P(cases, transcripts_test, testing::ValuesIn(kTranscripts),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(cases, transcripts_test, testing::ValuesIn(kTranscripts), case_name());
 
 // ---------------------------------------------------------------------------
 // The pauses in order: standard input and output are pipes, and the byte
@@ -312,8 +312,7 @@ TEST_P(late_error_test, bytes_before_the_error_count) {
   EXPECT_EQ(stdin_taken, c.pauses);
 }
 
-INSTANTIATE_TEST_SUITE_P(cases, late_error_test, testing::ValuesIn(kLateErrorCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(cases, late_error_test, testing::ValuesIn(kLateErrorCases), case_name());
 
 
 }  // namespace

@@ -15,7 +15,7 @@ namespace {
 
 using namespace std::string_literals;
 
-class scan_test : public each_instruction_set {
+class lookup_paths : public each_instruction_set {
  protected:
   // Checks one case, and says which it was when it fails.
   void expect_same(const std::string& text, const std::string& token, const char* theme) {
@@ -28,7 +28,7 @@ class scan_test : public each_instruction_set {
 // A token placed at every offset of texts whose sizes straddle the vector
 // widths, for every token length from 0 to 70: the first and last candidate
 // positions, and everything between, must all be seen.
-TEST_P(scan_test, token_at_every_offset) {
+TEST_P(lookup_paths, token_at_every_offset) {
   std::mt19937 random(7);
   for (std::size_t length = 0; length <= 70; ++length) {
     std::string token;
@@ -47,7 +47,7 @@ TEST_P(scan_test, token_at_every_offset) {
 
 // Matches right at 16- and 32-byte boundaries of a long text, near its end,
 // and partial matches that run off the end.
-TEST_P(scan_test, boundaries_and_ends) {
+TEST_P(lookup_paths, boundaries_and_ends) {
   const std::string token = "quixotic";
   for (std::size_t size : {200u, 257u, 1024u, 4099u}) {
     for (std::size_t at : {0u, 15u, 16u, 17u, 31u, 32u, 33u, 63u, 64u, 65u}) {
@@ -98,14 +98,14 @@ const std::vector<text_case>& text_cases() {
   return cases;
 }
 
-TEST_P(scan_test, text_tables) {
+TEST_P(lookup_paths, text_tables) {
   for (const text_case& c : text_cases())
     for (const std::string& token : c.tokens) expect_same(c.text, token, c.name);
 }
 
 // Many random texts over small alphabets (so that near misses are common),
 // with tokens cut from the text, changed slightly, or made up.
-TEST_P(scan_test, random_differential) {
+TEST_P(lookup_paths, random_differential) {
   std::mt19937 random(20261222);
   const std::string alphabets[] = {"ab", "abc\n", "esaint\n", "\0\xFF" "a"s};
   for (int round = 0; round < 4000; ++round) {
@@ -128,7 +128,7 @@ TEST_P(scan_test, random_differential) {
   }
 }
 
-INSTANTIATE_ON_EACH_INSTRUCTION_SET(scan_test);
+INSTANTIATE_ON_EACH_INSTRUCTION_SET(lookup_paths);
 
 // The set in use is one this CPU runs, and dictionary_contains() agrees with it.
 TEST(scan_dispatch, chosen_set_is_supported) {
