@@ -1,7 +1,12 @@
 // A whole document scan fed to the scanner in pieces of random sizes, on
 // every instruction set this CPU runs, against a count made the plain way.
-// Input: one byte giving the dictionary text's length, that text, then the
-// document; the piece sizes come from a generator seeded by the input.
+// Input: one byte giving the dictionary text's length (below 128, the length
+// itself; from 128, 128 more in steps of 64, so that word lists of several
+// kilobytes are reached and tokens are held well past the token buffer's
+// first 256 bytes, where its growth, its cap at the list's length and a
+// token too long to be found meet), that text, then the document; the piece
+// sizes come from a generator seeded by the input.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -12,7 +17,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  std::size_t length = std::min<std::size_t>(data[0], size - 1);
+  const std::size_t wanted = data[0] < 128 ? data[0] : 128 + (data[0] - 128u) * 64;
+  std::size_t length = std::min<std::size_t>(wanted, size - 1);
   std::string dictionary(reinterpret_cast<const char*>(data + 1), length);
   std::string document(reinterpret_cast<const char*>(data + 1 + length), size - 1 - length);
   const std::int64_t expected = reference_count(dictionary, document);

@@ -20,7 +20,7 @@ endif()
 file(REMOVE_RECURSE ${ARTIFACTS})
 file(MAKE_DIRECTORY ${ARTIFACTS} ${GROWN})
 execute_process(
-  COMMAND ${FUZZER} -max_total_time=${SECONDS} -max_len=4096 -artifact_prefix=${ARTIFACTS}/
+  COMMAND ${FUZZER} -max_total_time=${SECONDS} -max_len=16384 -artifact_prefix=${ARTIFACTS}/
     ${GROWN} ${SEEDS}
   RESULT_VARIABLE result)
 file(GLOB failing ${ARTIFACTS}/*)

@@ -1,24 +1,25 @@
 #include "platform/instruction_set.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 
 namespace {
 
-// SPELLCHECK_SCAN can only slow the program down, to compare the paths; a
-// name it does not know, or a set this CPU cannot run, leaves the fastest.
+unsigned bit(instruction_set set) { return 1u << static_cast<unsigned>(set); }
+
+bool same_name(const char* a, const char* b) {
+  for (; *a != '\0' && *b != '\0'; ++a, ++b)
+    if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b)))
+      return false;
+  return *a == *b;
+}
+
 instruction_set decide_instruction_set() {
-  instruction_set best = instruction_set::portable;
+  unsigned supported = 0;
   for (instruction_set set : kInstructionSets)
-    if (instruction_set_supported(set)) best = set;
-  const char* wanted = std::getenv("SPELLCHECK_SCAN");
-  if (wanted == nullptr) return best;
-  for (instruction_set set : kInstructionSets) {
-    if (std::strcmp(wanted, instruction_set_name(set)) == 0 && instruction_set_supported(set) &&
-        static_cast<int>(set) <= static_cast<int>(best))
-      return set;
-  }
-  return best;
+    if (instruction_set_supported(set)) supported |= bit(set);
+  return instruction_set_for(std::getenv("SPELLCHECK_SCAN"), supported);
 }
 
 instruction_set& current_set() {
@@ -35,6 +36,19 @@ const char* instruction_set_name(instruction_set set) {
     case instruction_set::avx2: return "avx2";
   }
   return "portable";
+}
+
+// SPELLCHECK_SCAN can only slow the program down, to compare the paths: the
+// sets are listed slowest first, so a supported one is never faster than the
+// fastest supported.
+instruction_set instruction_set_for(const char* requested, unsigned supported) {
+  instruction_set best = instruction_set::portable;
+  for (instruction_set set : kInstructionSets)
+    if ((supported & bit(set)) != 0) best = set;
+  if (requested == nullptr) return best;
+  for (instruction_set set : kInstructionSets)
+    if (same_name(requested, instruction_set_name(set)) && (supported & bit(set)) != 0) return set;
+  return best;
 }
 
 instruction_set chosen_instruction_set() { return current_set(); }

@@ -19,6 +19,12 @@ const char* instruction_set_name(instruction_set set);
 // variable SPELLCHECK_SCAN names another supported one that is no faster.
 instruction_set chosen_instruction_set();
 
+// The choice itself, as a function of the requested name (nullptr when
+// SPELLCHECK_SCAN is not set; case does not matter) and of the sets the CPU
+// runs (bit 1 << set for each). An empty, unknown or unsupported name gives
+// the fastest supported set.
+instruction_set instruction_set_for(const char* requested, unsigned supported);
+
 // Makes the scans use `set`, which must be supported, from now on: how tests
 // and benchmarks reach each path of one program.
 void choose_instruction_set(instruction_set set);

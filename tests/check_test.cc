@@ -39,13 +39,14 @@ const check_case kCheckCases[] = {
     {"all_found", kWords, "Hello, world!\n", 0},
     {"one_missing", kWords, "Hello, wrold!\n", 1},
     {"missing_three_times", kWords, "zzz zzz\nzzz\n", 3},
-    // The six whitespace bytes each separate tokens, alone or in runs.
-    {"space", kWords, "hello xx", 1},
-    {"tab", kWords, "hello\txx", 1},
-    {"newline", kWords, "hello\nxx", 1},
-    {"vertical_tab", kWords, "hello\vxx", 1},
-    {"form_feed", kWords, "hello\fxx", 1},
-    {"carriage_return", kWords, "hello\rxx", 1},
+    // The six whitespace bytes each separate tokens, alone or in runs: two
+    // found words, one missing word if the byte did not split them.
+    {"space", kWords, "hello world", 0},
+    {"tab", kWords, "hello\tworld", 0},
+    {"newline", kWords, "hello\nworld", 0},
+    {"vertical_tab", kWords, "hello\vworld", 0},
+    {"form_feed", kWords, "hello\fworld", 0},
+    {"carriage_return", kWords, "hello\rworld", 0},
     {"runs_of_whitespace", kWords, "  hello \t\r\n\n  world   ", 0},
     {"crlf_document", kWords, "hello\r\nworld\r\nxx\r\n", 1},
     // Other bytes are token bytes, however they look.
@@ -196,13 +197,19 @@ TEST_P(check_paths, pieces_match_plain_count) {
 // window.
 TEST_P(check_paths, every_kind_of_token_at_every_place) {
   const std::string dictionary = "ab\nb\n";
+  // "Ab" and "-ab" need normalising for their first byte alone, so a token
+  // that starts on a window's last byte must carry that byte's class over.
   const std::string tokens[] = {"ab",     "zz",    "A-b",   "Z-z",
                                 "b",      "B",     "z",     std::string(70, 'a'),
-                                "AB" + std::string(66, '-'), "(" + std::string(80, 'b') + ")"};
+                                "AB" + std::string(66, '-'), "(" + std::string(80, 'b') + ")",
+                                "Ab",     "-ab"};
   for (const std::string& token : tokens) {
     for (std::size_t at = 0; at < 140; ++at) {
-      const std::string document =
-          std::string(at, ' ') + token + " ab A.b " + token + std::string(at % 7, '\n') + token;
+      // A whole window follows each token, so that every token ends inside
+      // the fast path rather than in the byte-by-byte tail.
+      const std::string document = std::string(at, ' ') + token + " ab A.b " + token +
+                                   std::string(at % 7, '\n') + token + std::string(70, ' ') +
+                                   "ab";
       document_scan scan(dictionary);
       scan.feed(document.data(), document.size());
       scan.finish();

@@ -50,11 +50,14 @@ std::vector<std::string> screen_of(const std::string& bytes) {
   return lines;
 }
 
-class progress_on_terminal : public temp_dir_test {};
+class progress_on_terminal : public temp_dir_test {
+ protected:
+  // Makes Dictionary.txt and long.txt, a document whose check takes about
+  // four seconds here; returns its count.
+  int make_long_check();
+};
 
-TEST_F(progress_on_terminal, shown_during_a_long_check_and_erased) {
-  if (windows) GTEST_SKIP() << "a pseudo-terminal is not a Windows console";
-  if (!emulator.empty()) GTEST_SKIP() << "under an emulator the long check takes minutes";
+int progress_on_terminal::make_long_check() {
   make_fixture(dir_.path, repeated("Dictionary.txt", "xxxxxxx\n", 24 << 20, "hello\n"));
   // `absent` groups of found words ending in one absent word, in about
   // 1.5 MB: six read blocks, so that the figure is rewritten several times.
@@ -69,7 +72,7 @@ TEST_F(progress_on_terminal, shown_during_a_long_check_and_erased) {
   const auto trial_started = std::chrono::steady_clock::now();
   int trial_status = 0;
   int null_fd = open("/dev/null", O_RDWR);
-  ASSERT_TRUE(wait_for_exit(start_program(dir_.path, {"trial.txt"}, null_fd, null_fd, null_fd),
+  EXPECT_TRUE(wait_for_exit(start_program(dir_.path, {"trial.txt"}, null_fd, null_fd, null_fd),
                             trial_status, 100));
   close(null_fd);
   const double per_word =
@@ -80,6 +83,13 @@ TEST_F(progress_on_terminal, shown_during_a_long_check_and_erased) {
   const int absent = std::clamp(static_cast<int>(4.0 / per_word), trial_absent, 20000);
   const std::string group = group_of(absent);
   make_fixture(dir_.path, repeated("long.txt", group, group.size() * absent));
+  return absent;
+}
+
+TEST_F(progress_on_terminal, shown_during_a_long_check_and_erased) {
+  if (windows) GTEST_SKIP() << "a pseudo-terminal is not a Windows console";
+  if (!emulator.empty()) GTEST_SKIP() << "under an emulator the long check takes minutes";
+  const int absent = make_long_check();
   int master = -1, slave = -1;
   ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
   const std::vector<std::string> args = program_command({"long.txt"});
@@ -92,7 +102,21 @@ TEST_F(progress_on_terminal, shown_during_a_long_check_and_erased) {
   }
   const std::string prompt = "Press any key to continue . . .";
   std::string shown;
-  bool prompted = read_until(master, shown, prompt, 100);
+  // When the first figure and the next line reach the terminal: a figure
+  // held back until the end would arrive with the line.
+  std::chrono::steady_clock::time_point first_figure{}, complete{};
+  const auto deadline = started + std::chrono::seconds(100);
+  while (shown.find(prompt) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+    read_at_least(master, shown, shown.size() + 1, 20);
+    const std::size_t checking_at = shown.find("Spell Checking...\r\n");
+    if (first_figure == std::chrono::steady_clock::time_point{} && checking_at != std::string::npos &&
+        shown.find('%', checking_at) != std::string::npos)
+      first_figure = std::chrono::steady_clock::now();
+    if (complete == std::chrono::steady_clock::time_point{} &&
+        shown.find("Spell Check Complete!") != std::string::npos)
+      complete = std::chrono::steady_clock::now();
+  }
+  const bool prompted = shown.find(prompt) != std::string::npos;
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   EXPECT_EQ(write(master, "x", 1), 1);
@@ -131,6 +155,40 @@ TEST_F(progress_on_terminal, shown_during_a_long_check_and_erased) {
   std::string expected = render_expected(kStart + kChecking + report(std::to_string(absent)));
   std::vector<std::string> lines = screen_of(expected + prompt + "\n");
   EXPECT_EQ(screen_of(shown), lines);
+  // The figures go out as they are made: the first one shows well before
+  // the check ends, not with the line that follows it.
+  EXPECT_GE(std::chrono::duration<double>(complete - first_figure).count(), 0.5)
+      << "in a check of " << seconds << " s";
+}
+
+// The way a user keeps a report: `spellcheck big.txt > report.txt` at a
+// terminal. Standard output is a file, so no figure is written into it, and
+// the terminal shows only the pause.
+TEST_F(progress_on_terminal, not_written_into_a_file) {
+  if (windows) GTEST_SKIP() << "a pseudo-terminal is not a Windows console";
+  if (!emulator.empty()) GTEST_SKIP() << "under an emulator the long check takes minutes";
+  const int absent = make_long_check();
+  pseudo_terminal terminal;
+  ASSERT_TRUE(terminal.ok());
+  const std::string report_path = dir_.path + "/report.txt";
+  const std::vector<std::string> args = program_command({"long.txt"});
+  child_process run(fork());
+  if (run.pid() == 0) {
+    close(terminal.master);
+    if (chdir(dir_.path.c_str()) != 0 || login_tty(terminal.slave) != 0) _exit(126);
+    int report = open(report_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (report < 0 || dup2(report, STDOUT_FILENO) < 0) _exit(126);
+    exec_command(args);
+  }
+  std::string shown;
+  const bool prompted = read_until(terminal.master, shown, kPrompt, 100);
+  EXPECT_EQ(write(terminal.master, "x", 1), 1);
+  ASSERT_TRUE(run.wait(20));
+  ASSERT_TRUE(prompted) << "no prompt; the terminal showed: " << shown;
+  ASSERT_TRUE(WIFEXITED(run.status()));
+  EXPECT_EQ(WEXITSTATUS(run.status()), 0);
+  EXPECT_EQ(read_all(report_path), render_expected(transcript(std::to_string(absent))));
+  EXPECT_EQ(shown, kPrompt);
 }
 
 

@@ -149,11 +149,13 @@ TEST_P(pause_order_test, output_stops_at_each_pause) {
   if (windows && c.native_only != nullptr) GTEST_SKIP() << c.native_only;
   for (const fixture& f : c.files) make_fixture(dir_.path, f);
   int in_pipe[2], out_pipe[2];
-  ASSERT_EQ(pipe(in_pipe), 0);
-  ASSERT_EQ(pipe(out_pipe), 0);
+  // Only the program may hold its ends: the test's own ends are closed in
+  // the child, or its standard input would never end.
+  ASSERT_EQ(pipe2(in_pipe, O_CLOEXEC), 0);
+  ASSERT_EQ(pipe2(out_pipe, O_CLOEXEC), 0);
   std::string err_path = dir_.path + "/.stderr";
   int err_fd = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid = start_program(dir_.path, c.arguments, in_pipe[0], out_pipe[1], err_fd);
+  child_process run(start_program(dir_.path, c.arguments, in_pipe[0], out_pipe[1], err_fd));
   close(in_pipe[0]);
   close(out_pipe[1]);
   close(err_fd);
@@ -175,11 +177,10 @@ TEST_P(pause_order_test, output_stops_at_each_pause) {
   read_at_least(out_pipe[0], shown, std::string::npos, 30000);
   close(in_pipe[1]);
   close(out_pipe[0]);
-  int status = 0;
-  ASSERT_TRUE(wait_for_exit(pid, status, 30)) << "the run did not end";
+  ASSERT_TRUE(run.wait(30)) << "the run did not end";
   EXPECT_EQ(shown, all);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  ASSERT_TRUE(WIFEXITED(run.status()));
+  EXPECT_EQ(WEXITSTATUS(run.status()), 0);
   EXPECT_EQ(read_all(err_path), "");
 }
 
@@ -281,7 +282,8 @@ TEST_P(late_error_test, bytes_before_the_error_count) {
   int in_fd = open(in_path.c_str(), O_RDONLY);
   int out_fd = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   int err_fd = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid = start_program(dir_.path, arguments, in_fd, out_fd, err_fd);
+  child_process run(start_program(dir_.path, arguments, in_fd, out_fd, err_fd));
+  const pid_t pid = run.pid();
 
   int fd = -1;
   bool waiting = wait_until([&] {
@@ -294,8 +296,8 @@ TEST_P(late_error_test, bytes_before_the_error_count) {
     return bytes_read_by(pid) >= read_before + c.bytes.size() && blocked_reading(pid, fd);
   }, 30);
   close(master);
-  int status = 0;
-  bool ended = wait_for_exit(pid, status, 30);
+  bool ended = run.wait(30);
+  const int status = run.status();
   off_t stdin_taken = lseek(in_fd, 0, SEEK_CUR);
   close(in_fd);
   close(out_fd);
