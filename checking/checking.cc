@@ -84,8 +84,9 @@ void normalise_token(std::string& token) {
 // words with no punctuation): those are looked up where they lie, without a
 // copy. The others are normalised into the token buffer first. Only a token
 // that runs on past the end of a piece is carried over, normalised as it
-// arrives, and never stored beyond the point where it has outgrown the
-// dictionary text, so memory never grows with the length of a token.
+// arrives, and never stored beyond the point where it is longer than any
+// run of the word list without whitespace, so memory never grows with the
+// length of a token.
 // The token buffer never starts smaller than this, so that the short tokens
 // that need normalising (most of them) never make it grow.
 constexpr std::size_t kFirstTokenCapacity = 256;
@@ -241,9 +242,26 @@ const unsigned char* document_scan::scan_windows(std::string_view text, std::siz
   return open != nullptr ? open : base;
 }
 
+namespace {
+
+// A token holds no whitespace, so it can only be found inside a run of the
+// word list's text that holds none either: a token longer than the longest
+// such run (23 bytes for a real English list) is missing whatever its bytes,
+// and need not be held beyond that. One pass over the list per check.
+std::size_t longest_run_without_whitespace(std::string_view text) {
+  std::size_t longest = 0, run = 0;
+  for (unsigned char c : text) {
+    run = kTable.kind[c] == kSpace ? 0 : run + 1;
+    longest = std::max(longest, run);
+  }
+  return longest;
+}
+
+}  // namespace
+
 document_scan::document_scan(std::string_view dictionary_text)
     : text_(dictionary_text),
-      unfindable_length_(dictionary_text.size() + 1),
+      unfindable_length_(longest_run_without_whitespace(dictionary_text) + 1),
       classify_(classify_kernel_for(chosen_instruction_set())) {}
 
 void document_scan::feed(const char* data, std::size_t size) {

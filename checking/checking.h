@@ -77,9 +77,9 @@ class document_scan {
                                     const unsigned char* base, const unsigned char* end);
 
   const std::string_view text_;
-  // A token whose lookup form is this long is longer than the whole word
-  // list, so it can never be found: it is counted there and then, and
-  // nothing more of it is stored.
+  // A token whose lookup form is this long is longer than any run of the
+  // word list without whitespace, so it can never be found: it is counted
+  // there and then, and nothing more of it is stored.
   const std::size_t unfindable_length_;
   // The kernel that classifies 64 bytes at once, or none (byte by byte).
   using classify_fn = std::uint64_t (*)(const unsigned char*, std::uint64_t*);

@@ -56,6 +56,16 @@ const e2e_case kMemory[] = {
       repeated("doc.txt", "z", std::uint64_t{30} << 20, "nothere hello ", " world nothere2\n")},
      {"doc.txt"}, kStart + kChecking + kReadError + report("1"), 2, input::file, output::file,
      rlim_t{64} << 20, "the emulator itself needs more address space than the limit", "", true},
+    // A list of short words (its longest run without whitespace is 5
+    // bytes) and a 50 MB token: the token is missing once it is 6 bytes
+    // long, and no more of it is held, so the run fits the list and a
+    // constant under a limit that could never hold the token.
+    {"token_longer_than_every_word",
+     {repeated("Dictionary.txt", "hello world\n", std::uint64_t{40} << 20),
+      repeated("doc.txt", "z", std::uint64_t{50} << 20, "nothere hello ", " world nothere2\n")},
+     {"doc.txt"}, transcript("3"), 1, input::file, output::file, rlim_t{64} << 20,
+     "the emulator itself needs more address space than the limit", "", true,
+     std::uint64_t{46} << 20},
     {"token_within_memory_left",
      {repeated("Dictionary.txt", "y", std::uint64_t{40} << 20, "hello world\n", "\n"),
       repeated("doc.txt", "z", std::uint64_t{30} << 20, "nothere hello ", " world nothere2\n")},
