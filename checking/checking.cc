@@ -46,6 +46,11 @@ constexpr byte_table kTable = make_table();
 static_assert(sizeof(kStrippedPunctuation) - 1 == 25, "the stripped set has 25 characters");
 
 constexpr std::size_t kReadBlock = 1 << 18;
+// With progress to tell, a block is fed in pieces of this size and progress
+// is told after each: against a large word list one block can take many
+// seconds, and a person watching must see the figure move. A piece of 4 KiB
+// costs a clock read and a token carried over per piece, nothing measurable.
+constexpr std::size_t kProgressPiece = 1 << 12;
 
 // Writes the lookup form of [from, to) to `out`, at most `room` bytes of it,
 // and returns how many it wrote. `out` may be `from`: it never runs ahead.
@@ -328,10 +333,18 @@ document_check check_document(const char* path, std::string_view dictionary_text
   std::uint64_t done = 0;
   for (;;) {
     std::size_t got = std::fread(block, 1, kReadBlock, file);
-    scan.feed(block, got);
+    if (progress.tell == nullptr) {
+      scan.feed(block, got);
+    } else {
+      for (std::size_t at = 0; at < got && !scan.out_of_memory(); at += kProgressPiece) {
+        const std::size_t piece = std::min(kProgressPiece, got - at);
+        scan.feed(block + at, piece);
+        progress.tell(progress.context, done + at + piece, size);
+      }
+      if (got == 0) progress.tell(progress.context, done, size);
+    }
     if (scan.out_of_memory()) break;
     done += got;
-    if (progress.tell != nullptr) progress.tell(progress.context, done, size);
     if (got < kReadBlock) {
       read_failed = std::ferror(file) != 0;
       break;

@@ -20,8 +20,9 @@ struct document_check {
   std::int64_t issue_count = 0;  // token occurrences not found; never wraps
 };
 
-// Told as the check goes on: `done` bytes so far, of a document of `size`
-// bytes, or -1 when its size is not known in advance. `context` is the
+// Told as the check goes on, at least every 4 KiB of the document: `done`
+// bytes so far, of a document of `size` bytes, or -1 when its size is not
+// known in advance. `context` is the
 // caller's, handed back on every call.
 struct check_progress {
   void (*tell)(void* context, std::uint64_t done, std::int64_t size) = nullptr;

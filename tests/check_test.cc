@@ -117,8 +117,9 @@ TEST(check_long_tokens, across_read_blocks) {
   remove_temp_dir(dir);
 }
 
-// Progress is told once per read block, with the bytes read so far and the
-// document's size when it is a regular file; the count is not changed by it.
+// Progress is told at least every 4 KiB, however long a read block takes,
+// with the bytes checked so far and the document's size when it is a
+// regular file; the count is not changed by it.
 using progress_calls = std::vector<std::pair<std::uint64_t, std::int64_t>>;
 check_progress recorder(progress_calls& calls) {
   return {[](void* context, std::uint64_t done, std::int64_t size) {
@@ -127,7 +128,7 @@ check_progress recorder(progress_calls& calls) {
           &calls};
 }
 
-TEST(check_progress, told_after_each_block_with_the_size) {
+TEST(check_progress, told_every_4_kib_with_the_size) {
   temp_dir dir = make_temp_dir();
   std::string path = dir.path + "/document.txt";
   const std::uint64_t block = 1 << 18;
@@ -139,7 +140,15 @@ TEST(check_progress, told_after_each_block_with_the_size) {
   document_check check = check_document(path.c_str(), "hello\n", recorder(calls));
   EXPECT_TRUE(check.complete);
   EXPECT_EQ(check.issue_count, static_cast<std::int64_t>(document.size() / 12));
-  EXPECT_EQ(calls, (progress_calls{{block, size}, {2 * block, size}, {document.size(), size}}));
+  ASSERT_FALSE(calls.empty());
+  std::uint64_t before = 0;
+  for (const auto& [done, told_size] : calls) {
+    EXPECT_EQ(told_size, size);
+    EXPECT_GT(done, before);
+    EXPECT_LE(done - before, 4096u);
+    before = done;
+  }
+  EXPECT_EQ(calls.back().first, document.size());
   remove_temp_dir(dir);
 }
 

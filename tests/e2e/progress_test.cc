@@ -52,18 +52,19 @@ std::vector<std::string> screen_of(const std::string& bytes) {
 
 class progress_on_terminal : public temp_dir_test {
  protected:
-  // Makes Dictionary.txt and long.txt, a document whose check takes about
-  // four seconds here; returns its count.
-  int make_long_check();
+  // Makes Dictionary.txt and long.txt, a document of about
+  // `document_bytes` whose check takes about four seconds here; returns its
+  // count.
+  int make_long_check(int document_bytes = 1500000);
 };
 
-int progress_on_terminal::make_long_check() {
+int progress_on_terminal::make_long_check(int document_bytes) {
   make_fixture(dir_.path, repeated("Dictionary.txt", "xxxxxxx\n", 24 << 20, "hello\n"));
   // `absent` groups of found words ending in one absent word, in about
-  // 1.5 MB: six read blocks, so that the figure is rewritten several times.
-  auto group_of = [](int absent) {
+  // `document_bytes`.
+  auto group_of = [document_bytes](int absent) {
     std::string g;
-    for (int i = 0; i < std::max(1, (1500000 / absent - 3) / 6); ++i) g += "hello ";
+    for (int i = 0; i < std::max(1, (document_bytes / absent - 3) / 6); ++i) g += "hello ";
     return g + "zq ";
   };
   const int trial_absent = 50;
@@ -86,10 +87,14 @@ int progress_on_terminal::make_long_check() {
   return absent;
 }
 
-TEST_F(progress_on_terminal, shown_during_a_long_check_and_erased) {
+// 1.5 MB is six read blocks; 150 kB is less than one, and its figure must
+// move all the same.
+class progress_sizes : public progress_on_terminal, public testing::WithParamInterface<int> {};
+
+TEST_P(progress_sizes, shown_during_a_long_check_and_erased) {
   if (windows) GTEST_SKIP() << "a pseudo-terminal is not a Windows console";
   if (!emulator.empty()) GTEST_SKIP() << "under an emulator the long check takes minutes";
-  const int absent = make_long_check();
+  const int absent = make_long_check(GetParam());
   int master = -1, slave = -1;
   ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
   const std::vector<std::string> args = program_command({"long.txt"});
@@ -159,7 +164,14 @@ TEST_F(progress_on_terminal, shown_during_a_long_check_and_erased) {
   // the check ends, not with the line that follows it.
   EXPECT_GE(std::chrono::duration<double>(complete - first_figure).count(), 0.5)
       << "in a check of " << seconds << " s";
+  EXPECT_GE(figures.size() / 6, 3u) << "the figure hardly moved: " << figures;
 }
+
+INSTANTIATE_TEST_SUITE_P(documents, progress_sizes, testing::Values(1500000, 150000),
+                         [](const testing::TestParamInfo<int>& info) {
+                           return info.param > 1000000 ? std::string("several_read_blocks")
+                                                       : std::string("under_one_read_block");
+                         });
 
 // The way a user keeps a report: `spellcheck big.txt > report.txt` at a
 // terminal. Standard output is a file, so no figure is written into it, and
