@@ -6,6 +6,25 @@ if(CPACK_GENERATOR STREQUAL "DEB" AND NOT CPACK_DEBIAN_PACKAGE_MAINTAINER)
     "or set DEBFULLNAME and DEBEMAIL before configuring, then run cpack again.")
 endif()
 
+# A package without its dependencies looks fine and is broken: cpack names
+# them with dpkg-shlibdeps (and needs `file` to find the binaries), and
+# without those tools it would quietly write no Depends at all.
+if(CPACK_GENERATOR STREQUAL "DEB")
+  if(DEFINED CPACK_SPELLCHECK_SHLIBDEPS)
+    set(shlibdeps "${CPACK_SPELLCHECK_SHLIBDEPS}")
+  else()
+    find_program(shlibdeps dpkg-shlibdeps)
+  endif()
+  find_program(file_program file)
+  if(NOT shlibdeps OR NOT EXISTS "${shlibdeps}" OR NOT file_program)
+    message(FATAL_ERROR
+      "The Debian package names the libraries it needs with dpkg-shlibdeps and file,\n"
+      "and one of them is missing. Install them (as root, or with sudo):\n"
+      "  apt-get install dpkg-dev file\n"
+      "then run cpack again.")
+  endif()
+endif()
+
 # Every time stamp in the archives is the release's, not the build's.
 if(NOT DEFINED ENV{SOURCE_DATE_EPOCH} OR "$ENV{SOURCE_DATE_EPOCH}" STREQUAL "")
   set(ENV{SOURCE_DATE_EPOCH} ${CPACK_SPELLCHECK_RELEASE_EPOCH})

@@ -44,10 +44,11 @@ dictionary_load load_dictionary_file(const char* path) {
   if (file == nullptr) return result;
   result.opened = true;
 
+  // The block is our buffer; stdio's own would only add a copy. setvbuf()
+  // must come before any other operation on the stream.
+  std::setvbuf(file, nullptr, _IONBF, 0);
   std::string& text = result.dictionary_text;
   reserve_for(file, text);
-  // The block is our buffer; stdio's own would only add a copy.
-  std::setvbuf(file, nullptr, _IONBF, 0);
   bool out_of_memory = false;
   bool read_failed = false;
 
