@@ -49,6 +49,47 @@ void scan(benchmark::State& state, instruction_set set, const char* token) {
   state.SetLabel(at == std::string::npos ? "absent" : "found");
 }
 
+// Lists and tokens built to make every vector kernel confirm long
+// candidates: a periodic token that matches at every other position for
+// most of its length, and lines of one repeated byte that a token of that
+// byte, one longer, matches almost everywhere. No set may be slower
+// here than the portable one.
+struct adversarial_pair {
+  const char* name;
+  std::string text;
+  std::string token;
+};
+
+const std::vector<adversarial_pair>& adversarial_pairs() {
+  static const std::vector<adversarial_pair> pairs = [] {
+    std::vector<adversarial_pair> p;
+    std::string ab, abs;
+    for (int i = 0; i < 50000; ++i) ab += "ab";
+    for (int i = 0; i < 25000; ++i) abs += "ab";
+    p.push_back({"periodic", ab + "\n", abs + "b"});
+    // Lines of 999 a's and a token of 1000: it fits nowhere, but every
+    // position but the newlines is a candidate.
+    std::string lines;
+    for (int i = 0; i < 1000; ++i) lines += std::string(999, 'a') + "\n";
+    p.push_back({"one_byte", lines, std::string(1000, 'a')});
+    return p;
+  }();
+  return pairs;
+}
+
+void adversarial(benchmark::State& state, instruction_set set, std::size_t pair) {
+  if (!instruction_set_supported(set)) {
+    state.SkipWithError("not supported on this CPU");
+    return;
+  }
+  const instruction_set before = chosen_instruction_set();
+  choose_instruction_set(set);
+  const adversarial_pair& a = adversarial_pairs()[pair];
+  for (auto _ : state) benchmark::DoNotOptimize(dictionary_contains(a.text, a.token));
+  choose_instruction_set(before);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * a.text.size()));
+}
+
 // The machine's own limit for reading this buffer: memchr for a byte that is
 // not in it.
 void memchr_absent_byte(benchmark::State& state) {
@@ -95,6 +136,12 @@ int register_all() {
           (std::string("contains/") + instruction_set_name(set) + "/found/" + token).c_str(),
           scan, set, token);
   }
+  for (instruction_set set : kInstructionSets)
+    for (std::size_t pair = 0; pair < adversarial_pairs().size(); ++pair)
+      benchmark::RegisterBenchmark((std::string("adversarial/") + adversarial_pairs()[pair].name +
+                                    "/" + instruction_set_name(set))
+                                       .c_str(),
+                                   adversarial, set, pair);
   // Every token found at once; then two taking turns; then words that need normalising.
   benchmark::RegisterBenchmark("document/split_found_tokens", split, "a ", 1 << 20, "a\n");
   benchmark::RegisterBenchmark("document/split_found_words", split, "the ", 1 << 19, "the\n");

@@ -16,7 +16,7 @@
 // compared with one load and one compare against a copy of the token, so the
 // loop makes no call and keeps its vectors in registers throughout. Longer
 // tokens, and candidates too near the end for a 32-byte load, are compared
-// byte by byte.
+// by memcmp.
 //
 // The last positions are covered by one more vector that ends exactly at the
 // last candidate, overlapping positions already seen, whose bits are cleared;
@@ -61,9 +61,11 @@ __attribute__((target("avx2"))) inline bool matches_at(const token_view& v, std:
     auto equal = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(here, v.bytes)));
     return (equal & v.all) == v.all;
   }
-  for (std::size_t k = 0; k < v.size; ++k)
-    if (v.text[at + k] != v.token[k]) return false;
-  return true;
+  // A long candidate, or one too near the end for a vector: memcmp, which
+  // compares many bytes a step, so that a list and a token built to match
+  // at every other position for half a megabyte cost no more than in the
+  // portable kernel.
+  return std::memcmp(v.text + at, v.token, v.size) == 0;
 }
 
 __attribute__((target("avx2"))) inline bool confirm(const token_view& v, std::uint64_t bits,

@@ -43,9 +43,8 @@ __attribute__((target("sse2"))) inline bool matches_at(const token_view& v, std:
     __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v.text + at));
     return (bits_of(_mm_cmpeq_epi8(here, v.bytes)) & v.all) == v.all;
   }
-  for (std::size_t k = 0; k < v.size; ++k)
-    if (v.text[at + k] != v.token[k]) return false;
-  return true;
+  // Long candidates by memcmp, as in the AVX2 kernel.
+  return std::memcmp(v.text + at, v.token, v.size) == 0;
 }
 
 __attribute__((target("sse2"))) inline bool confirm(const token_view& v, std::uint64_t bits,
