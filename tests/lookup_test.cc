@@ -2,6 +2,7 @@
 // std::string_view::find.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -41,6 +42,27 @@ TEST_P(lookup_paths, token_at_every_offset) {
         text.replace(at, length, token);
         expect_same(text, token, "placed");
       }
+    }
+  }
+}
+
+// A text starting at every place of a 64-byte line of memory, so that a
+// kernel that aligns its loads meets every head: tokens matching in the
+// first positions, before and after the first aligned load, and at the end.
+TEST_P(lookup_paths, text_at_every_alignment) {
+  alignas(64) static char memory[64 + 600];
+  const std::string token = "qzx";
+  for (std::size_t start = 0; start < 64; ++start) {
+    for (std::size_t at : {std::size_t{0}, std::size_t{1}, std::size_t{30}, std::size_t{31},
+                           std::size_t{32}, std::size_t{33}, std::size_t{63}, std::size_t{64},
+                           std::size_t{200}, std::size_t{597}}) {
+      char* text = memory + start;
+      std::fill(text, text + 600, 'a');
+      std::copy(token.begin(), token.end(), text + at);
+      const std::string_view view(text, 600);
+      ASSERT_TRUE(dictionary_contains(view, token)) << "text at " << start << ", token at " << at;
+      text[at] = 'a';  // now a near miss only
+      ASSERT_FALSE(dictionary_contains(view, token)) << "text at " << start << ", token at " << at;
     }
   }
 }
