@@ -57,9 +57,8 @@ namespace {
 
 constexpr char kKeyPrompt[] = "Press any key to continue . . .";
 constexpr char kLinePrompt[] = "Press Enter to continue . . .";
-constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-
-// The signals the pause holds off and notes: the ending ones, Ctrl-Z, SIGCONT.
+// The signals the pause holds off and notes: Ctrl-Z, SIGCONT, and the ones
+// that end a run (every other one here).
 constexpr int kNotedSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT};
 constexpr int kNotedCount = sizeof(kNotedSignals) / sizeof(kNotedSignals[0]);
 
@@ -70,11 +69,7 @@ extern "C" void note_signal(int signal_number) {
     if (kNotedSignals[i] == signal_number) noted[i] = 1;
 }
 
-bool is_ending(int signal_number) {
-  for (int s : kEndingSignals)
-    if (s == signal_number) return true;
-  return false;
-}
+bool is_ending(int signal_number) { return signal_number != SIGTSTP && signal_number != SIGCONT; }
 
 void write_all(int fd, const char* text, std::size_t size) {
   while (size > 0) {

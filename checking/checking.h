@@ -22,8 +22,7 @@ struct document_check {
 
 // Told as the check goes on, at least every 4 KiB of the document: `done`
 // bytes so far, of a document of `size` bytes, or -1 when its size is not
-// known in advance. `context` is the
-// caller's, handed back on every call.
+// known in advance. `context` is the caller's, handed back on every call.
 struct check_progress {
   void (*tell)(void* context, std::uint64_t done, std::int64_t size) = nullptr;
   void* context = nullptr;
