@@ -205,12 +205,16 @@ termios pseudo_terminal::settings() const {
 }
 
 pid_t start_on_terminal(const std::string& dir, const std::vector<std::string>& arguments,
-                        const pseudo_terminal& terminal) {
+                        const pseudo_terminal& terminal, const std::string& stdout_path) {
   std::vector<std::string> args = program_command(arguments);
   pid_t pid = fork();
   if (pid == 0) {
     close(terminal.master);
     if (chdir(dir.c_str()) != 0 || login_tty(terminal.slave) != 0) _exit(126);
+    if (!stdout_path.empty()) {
+      int out = open(stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (out < 0 || dup2(out, STDOUT_FILENO) < 0) _exit(126);
+    }
     exec_command(args);
   }
   return pid;

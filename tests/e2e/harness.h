@@ -129,9 +129,10 @@ struct pseudo_terminal {
 };
 
 // Starts the program in `dir` as the leader of a new session whose
-// controlling terminal is `terminal`, on all three descriptors.
+// controlling terminal is `terminal`, on all three descriptors, or with
+// standard output into the file at `stdout_path` when one is given.
 pid_t start_on_terminal(const std::string& dir, const std::vector<std::string>& arguments,
-                        const pseudo_terminal& terminal);
+                        const pseudo_terminal& terminal, const std::string& stdout_path = "");
 
 // Waits up to `seconds` for the process to end; kills it if it does not.
 bool wait_for_exit(pid_t pid, int& status, int seconds);

@@ -1,7 +1,5 @@
 // Progress on a terminal while a long check runs.
 #include <fcntl.h>
-#include <pty.h>
-#include <utmp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -95,17 +93,12 @@ TEST_P(progress_sizes, shown_during_a_long_check_and_erased) {
   if (windows) GTEST_SKIP() << "a pseudo-terminal is not a Windows console";
   if (!emulator.empty()) GTEST_SKIP() << "under an emulator the long check takes minutes";
   const int absent = make_long_check(GetParam());
-  int master = -1, slave = -1;
-  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
-  const std::vector<std::string> args = program_command({"long.txt"});
+  pseudo_terminal terminal;
+  ASSERT_TRUE(terminal.ok());
+  const int master = terminal.master;
   const auto started = std::chrono::steady_clock::now();
-  pid_t pid = fork();
-  if (pid == 0) {
-    close(master);
-    if (chdir(dir_.path.c_str()) != 0 || login_tty(slave) != 0) _exit(126);
-    exec_command(args);
-  }
-  const std::string prompt = "Press any key to continue . . .";
+  child_process run(start_on_terminal(dir_.path, {"long.txt"}, terminal));
+  const std::string& prompt = kPrompt;
   std::string shown;
   // When the first figure and the next line reach the terminal: a figure
   // held back until the end would arrive with the line.
@@ -126,15 +119,12 @@ TEST_P(progress_sizes, shown_during_a_long_check_and_erased) {
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   EXPECT_EQ(write(master, "x", 1), 1);
   read_until(master, shown, prompt + "\r\n", 20);
-  int status = 0;
-  bool ended = wait_for_exit(pid, status, 20);
-  close(master);
-  close(slave);
+  const bool ended = run.wait(20);
 
   ASSERT_TRUE(prompted) << "no prompt; the terminal showed: " << shown;
   ASSERT_TRUE(ended);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  ASSERT_TRUE(WIFEXITED(run.status()));
+  EXPECT_EQ(WEXITSTATUS(run.status()), 0);
   const std::string checking = "Spell Checking...\r\n";
   const std::string erase = "\r     \r";
   const std::size_t from = shown.find(checking);
@@ -183,15 +173,7 @@ TEST_F(progress_on_terminal, not_written_into_a_file) {
   pseudo_terminal terminal;
   ASSERT_TRUE(terminal.ok());
   const std::string report_path = dir_.path + "/report.txt";
-  const std::vector<std::string> args = program_command({"long.txt"});
-  child_process run(fork());
-  if (run.pid() == 0) {
-    close(terminal.master);
-    if (chdir(dir_.path.c_str()) != 0 || login_tty(terminal.slave) != 0) _exit(126);
-    int report = open(report_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (report < 0 || dup2(report, STDOUT_FILENO) < 0) _exit(126);
-    exec_command(args);
-  }
+  child_process run(start_on_terminal(dir_.path, {"long.txt"}, terminal, report_path));
   std::string shown;
   const bool prompted = read_until(terminal.master, shown, kPrompt, 100);
   EXPECT_EQ(write(terminal.master, "x", 1), 1);

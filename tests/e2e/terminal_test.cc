@@ -236,12 +236,11 @@ termios key_mode_of(termios normal) {
   return normal;
 }
 
-termios editor_mode_of(termios normal) {
-  normal.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-  normal.c_iflag &= ~static_cast<tcflag_t>(ICRNL);
-  normal.c_cc[VMIN] = 1;
-  normal.c_cc[VTIME] = 0;
-  return normal;
+// A line editor's mode: the key mode, and Enter read as it is typed.
+termios editor_mode_of(const termios& normal) {
+  termios editor = key_mode_of(normal);
+  editor.c_iflag &= ~static_cast<tcflag_t>(ICRNL);
+  return editor;
 }
 
 enum class shell_kind {
@@ -603,6 +602,18 @@ struct shell_case {
 
 const typed_step kStatus0 = {typed::line, "echo \"status=$?\""};
 
+// A run at its pause, ended by `signal_number` from outside the shell: the
+// shell gives the status 128 + the signal's number.
+std::vector<typed_step> ended_from_outside(int signal_number) {
+  return {{typed::line, "P"},
+          {typed::prompt, "", 1},
+          {typed::signal, "", signal_number},
+          {typed::ready},
+          kStatus0,
+          {typed::output, "status=" + std::to_string(128 + signal_number)},
+          {typed::ready}};
+}
+
 const shell_case kShellCases[] = {
     // A job ended in the background is reported by the shell ("Terminated"
     // for SIGTERM) at a prompt after it ends; as for any terminal reader
@@ -643,18 +654,10 @@ const shell_case kShellCases[] = {
      {{typed::line, "P"}, {typed::prompt, "", 1}, {typed::signal, "", SIGSTOP}, {typed::ready},
       {typed::line, "fg"}, {typed::key_mode}, {typed::key}, {typed::ready}, kStatus0,
       {typed::output, "status=0"}, {typed::ready}}},
-    {"sigterm_from_outside",
-     {{typed::line, "P"}, {typed::prompt, "", 1}, {typed::signal, "", SIGTERM}, {typed::ready},
-      kStatus0, {typed::output, "status=143"}, {typed::ready}}},
-    {"sighup_from_outside",
-     {{typed::line, "P"}, {typed::prompt, "", 1}, {typed::signal, "", SIGHUP}, {typed::ready},
-      kStatus0, {typed::output, "status=129"}, {typed::ready}}},
-    {"sigquit_from_outside",
-     {{typed::line, "P"}, {typed::prompt, "", 1}, {typed::signal, "", SIGQUIT}, {typed::ready},
-      kStatus0, {typed::output, "status=131"}, {typed::ready}}},
-    {"sigint_from_outside",
-     {{typed::line, "P"}, {typed::prompt, "", 1}, {typed::signal, "", SIGINT}, {typed::ready},
-      kStatus0, {typed::output, "status=130"}, {typed::ready}}},
+    {"sigterm_from_outside", ended_from_outside(SIGTERM)},
+    {"sighup_from_outside", ended_from_outside(SIGHUP)},
+    {"sigquit_from_outside", ended_from_outside(SIGQUIT)},
+    {"sigint_from_outside", ended_from_outside(SIGINT)},
     {"ctrl_c",
      {{typed::line, "P"}, {typed::prompt, "", 1}, {typed::ctrl_c}, {typed::ready}, kStatus0,
       {typed::output, "status=130"}, {typed::ready}}},
