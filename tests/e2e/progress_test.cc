@@ -65,20 +65,25 @@ int progress_on_terminal::make_long_check(int document_bytes) {
     for (int i = 0; i < std::max(1, (document_bytes / absent - 3) / 6); ++i) g += "hello ";
     return g + "zq ";
   };
-  const int trial_absent = 50;
+  // The cost of one absent word, from two short runs that differ only in
+  // their absent words: start-up and loading the list, which dominate a
+  // short run, cancel out.
+  const int trial_absent = 400;  // enough to take a measurable part of a second
   make_fixture(dir_.path, repeated("trial.txt", group_of(trial_absent),
                                   group_of(trial_absent).size() * trial_absent));
-  const auto trial_started = std::chrono::steady_clock::now();
-  int trial_status = 0;
-  int null_fd = open("/dev/null", O_RDWR);
-  EXPECT_TRUE(wait_for_exit(start_program(dir_.path, {"trial.txt"}, null_fd, null_fd, null_fd),
-                            trial_status, 100));
-  close(null_fd);
-  const double per_word =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - trial_started).count() /
-      trial_absent;
-  // Four seconds by the trial's measure, which also counts start-up and
-  // loading the list, so the real check is a little shorter.
+  make_fixture(dir_.path, file("base.txt", "hello\n"));
+  auto seconds_of = [this](const char* document) {
+    const auto started = std::chrono::steady_clock::now();
+    int status = 0;
+    int null_fd = open("/dev/null", O_RDWR);
+    EXPECT_TRUE(wait_for_exit(start_program(dir_.path, {document}, null_fd, null_fd, null_fd),
+                              status, 100));
+    close(null_fd);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  };
+  const double base = seconds_of("base.txt");
+  const double per_word = std::max(1e-4, (seconds_of("trial.txt") - base) / trial_absent);
+  // Four seconds of absent words.
   const int absent = std::clamp(static_cast<int>(4.0 / per_word), trial_absent, 20000);
   const std::string group = group_of(absent);
   make_fixture(dir_.path, repeated("long.txt", group, group.size() * absent));
