@@ -1,8 +1,10 @@
 #include "checking/checking.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "checking/classify.h"
 #include "dictionary/dictionary.h"
@@ -108,7 +110,7 @@ bool document_scan::reserve_token(std::size_t more, std::size_t unfindable) {
   needed = std::max(needed, std::min(kFirstTokenCapacity, unfindable));
   void* grown = std::realloc(token_.get(), needed);
   if (grown == nullptr) {
-    out_of_memory_ = true;
+    out_of_memory_ = stopped_ = true;
     return false;
   }
   (void)token_.release();
@@ -133,14 +135,25 @@ bool document_scan::append_normalised(std::size_t unfindable, const unsigned cha
 }
 
 // Ends the token held in the buffer: looks it up unless it is already
-// counted, and empties the buffer for the next one.
-void document_scan::end_buffered_token(std::string_view text) {
-  if (!token_counted_ &&
-      !dictionary_contains(text, std::string_view(reinterpret_cast<const char*>(token_.get()),
-                                                  token_size_)))
-    ++issue_count_;
+// counted, and empties the buffer for the next one. The token's original
+// bytes are [start, stop) in the piece, or when `start` is null the ones
+// carried across pieces.
+void document_scan::end_buffered_token(std::string_view text, const unsigned char* start,
+                                       const unsigned char* stop) {
+  const bool counted = token_counted_;
+  const bool found =
+      !counted && dictionary_contains(text, std::string_view(
+                                                reinterpret_cast<const char*>(token_.get()),
+                                                token_size_));
   token_size_ = 0;
   token_counted_ = false;
+  if (found) return;
+  if (!counted) ++issue_count_;
+  if (list_.tell == nullptr) return;
+  if (start != nullptr)
+    report_missing(start, stop);
+  else
+    report_carried();
 }
 
 // A token found whole inside a piece, from `start` to the whitespace at
@@ -150,7 +163,7 @@ void document_scan::end_buffered_token(std::string_view text) {
 // scan stops there.
 void document_scan::end_normalised_token(std::string_view text, std::size_t unfindable,
                                          const unsigned char* start, const unsigned char* stop) {
-  if (append_normalised(unfindable, start, stop)) end_buffered_token(text);
+  if (append_normalised(unfindable, start, stop)) end_buffered_token(text, start, stop);
 }
 
 // Any other whole token, lower-case letters only, is looked up where it
@@ -162,8 +175,10 @@ inline void document_scan::end_whole_token(std::string_view text, std::size_t un
   if (!lower)
     end_normalised_token(text, unfindable, start, stop);
   else if (!dictionary_contains(text, std::string_view(reinterpret_cast<const char*>(start),
-                                                       static_cast<std::size_t>(stop - start))))
+                                                       static_cast<std::size_t>(stop - start)))) {
     ++issue_count_;
+    if (list_.tell != nullptr) report_missing(start, stop);
+  }
 }
 
 // The tokens of one window that start and end in it, from `starts` and
@@ -173,8 +188,9 @@ inline void document_scan::end_whole_token(std::string_view text, std::size_t un
 // than one, so that each token waits for one bit to be cleared, not two in a
 // row. Tokens looked up here and not found are added to `missing`, a local
 // count rather than one behind a pointer, so that no store in the loop makes
-// the compiler fetch the dictionary text again.
-template <bool all_lower>
+// the compiler fetch the dictionary text again. `listing` tells each missing
+// token as well, at the cost of a branch per token that only listing pays.
+template <bool all_lower, bool listing>
 inline void document_scan::window_tokens(std::string_view text, std::size_t unfindable,
                                          const unsigned char* base, std::uint64_t starts,
                                          std::uint64_t ends, std::uint64_t not_lower,
@@ -186,10 +202,15 @@ inline void document_scan::window_tokens(std::string_view text, std::size_t unfi
     ends &= ends - 1;
     const char* token = reinterpret_cast<const char*>(base + start);
     if (all_lower || (not_lower & ((std::uint64_t{1} << stop) - (std::uint64_t{1} << start))) == 0) {
-      missing += !dictionary_contains(text, std::string_view(token, stop - start));
+      const bool found = dictionary_contains(text, std::string_view(token, stop - start));
+      missing += !found;
+      if (listing && !found) {
+        report_missing(base + start, base + stop);
+        if (stopped_) return;
+      }
     } else {
       end_normalised_token(text, unfindable, base + start, base + stop);
-      if (out_of_memory_) return;
+      if (stopped_) return;
     }
   }
 }
@@ -201,7 +222,8 @@ inline void document_scan::window_tokens(std::string_view text, std::size_t unfi
 // start pairs with the n-th end, except for a last start whose token runs on
 // past the window. Returns where the byte-by-byte scan must go on: the start
 // of a token that runs past the last whole window, or the first byte after it;
-// when memory runs out, the scan is over and the result means nothing.
+// when the scan stops, the result means nothing.
+template <bool listing>
 const unsigned char* document_scan::scan_windows(std::string_view text, std::size_t unfindable,
                                                  const unsigned char* base,
                                                  const unsigned char* end) {
@@ -227,7 +249,7 @@ const unsigned char* document_scan::scan_windows(std::string_view text, std::siz
       ends &= ends - 1;
       const bool lower = open_lower && (not_lower & ((std::uint64_t{1} << stop) - 1)) == 0;
       end_whole_token(text, unfindable, open, base + stop, lower);
-      if (out_of_memory_) break;
+      if (stopped_) break;
       open = nullptr;
     }
     if (before != 0) {
@@ -238,10 +260,10 @@ const unsigned char* document_scan::scan_windows(std::string_view text, std::siz
       open_lower = (not_lower >> last) == 0;
     }
     if (not_lower == 0)
-      window_tokens<true>(text, unfindable, base, starts, ends, not_lower, missing);
+      window_tokens<true, listing>(text, unfindable, base, starts, ends, not_lower, missing);
     else
-      window_tokens<false>(text, unfindable, base, starts, ends, not_lower, missing);
-    if (out_of_memory_) break;
+      window_tokens<false, listing>(text, unfindable, base, starts, ends, not_lower, missing);
+    if (stopped_) break;
   }
   issue_count_ += missing;
   return open != nullptr ? open : base;
@@ -264,27 +286,100 @@ std::size_t longest_run_without_whitespace(std::string_view text) {
 
 }  // namespace
 
-document_scan::document_scan(std::string_view dictionary_text)
+document_scan::document_scan(std::string_view dictionary_text, missing_list list)
     : text_(dictionary_text),
       unfindable_length_(longest_run_without_whitespace(dictionary_text) + 1),
-      classify_(classify_kernel_for(chosen_instruction_set())) {}
+      classify_(classify_kernel_for(chosen_instruction_set())),
+      list_(list),
+      held_limit_(std::max(dictionary_text.size(), kShortenedToken)) {}
+
+// Listing a token that runs across pieces needs its bytes as they stand,
+// which the normalised copy has lost: they are kept beside it, but only as
+// far as they can be handed over whole. A token longer than the word list
+// and than kShortenedToken is shortened anyway, so nothing past held_limit_
+// is kept, and one byte more to tell where a character ends.
+bool document_scan::append_original(const unsigned char* from, const unsigned char* to) {
+  const std::size_t size = static_cast<std::size_t>(to - from);
+  original_length_ += size;
+  const std::size_t keep = std::min(size, held_limit_ + 1 - original_size_);
+  if (keep == 0) return true;
+  if (original_size_ + keep > original_capacity_) {
+    const std::size_t needed =
+        std::max(original_size_ + keep, std::min(kFirstTokenCapacity, held_limit_ + 1));
+    void* grown = std::realloc(original_.get(), needed);
+    if (grown == nullptr) {
+      out_of_memory_ = stopped_ = true;
+      return false;
+    }
+    (void)original_.release();
+    original_.reset(static_cast<unsigned char*>(grown));
+    original_capacity_ = needed;
+  }
+  std::memcpy(original_.get() + original_size_, from, keep);
+  original_size_ += keep;
+  return true;
+}
+
+// Hands a missing token of `length` bytes, whose first `size` bytes are at
+// `bytes`, to the list. A token holds no newline, so the line it ends on is
+// the line it started on, wherever that was.
+void document_scan::tell_missing(const unsigned char* bytes, std::size_t size,
+                                 std::uint64_t length) {
+  missing_token token{reinterpret_cast<const char*>(bytes), size, false, lines_ + 1};
+  if (length > held_limit_) {
+    std::size_t cut = kShortenedToken;
+    // Back to the first byte of a character: at most three continuation bytes.
+    while (cut > kShortenedToken - 3 && (bytes[cut] & 0xC0) == 0x80) --cut;
+    token.size = cut;
+    token.shortened = true;
+  }
+  if (!list_.tell(list_.context, token)) stopped_ = true;
+}
+
+// A missing token that lies whole in the piece being fed.
+void document_scan::report_missing(const unsigned char* start, const unsigned char* stop) {
+  lines_ += static_cast<std::uint64_t>(std::count(counted_to_, start, '\n'));
+  counted_to_ = start;
+  const std::size_t size = static_cast<std::size_t>(stop - start);
+  tell_missing(start, size, size);
+}
+
+// A missing token that began in an earlier piece.
+void document_scan::report_carried() {
+  tell_missing(original_.get(), original_size_, original_length_);
+}
 
 void document_scan::feed(const char* data, std::size_t size) {
   const unsigned char* p = reinterpret_cast<const unsigned char*>(data);
-  const unsigned char* const end = p + size;
+  if (stopped_) return;
+  if (list_.tell == nullptr) {
+    feed_piece(p, p + size);
+    return;
+  }
+  counted_to_ = p;
+  feed_piece(p, p + size);
+  if (stopped_) return;
+  lines_ += static_cast<std::uint64_t>(std::count(counted_to_, p + size, '\n'));
+  counted_to_ = nullptr;
+}
+
+void document_scan::feed_piece(const unsigned char* p, const unsigned char* const end) {
   const std::string_view text = text_;
   const std::size_t unfindable = unfindable_length_;
-  if (out_of_memory_) return;
+  const bool listing = list_.tell != nullptr;
 
   if (in_token_) {
     const unsigned char* stop = skip_token_bytes(classify_, p, end);
+    if (listing && !append_original(p, stop)) return;
     if (!append_normalised(unfindable, p, stop) || stop == end) return;
     p = stop;
     finish();
+    if (stopped_) return;
   }
   if (classify_ != nullptr) {
-    p = scan_windows(text, unfindable, p, end);
-    if (out_of_memory_) return;
+    p = listing ? scan_windows<true>(text, unfindable, p, end)
+                : scan_windows<false>(text, unfindable, p, end);
+    if (stopped_) return;
   }
 
   for (;;) {
@@ -299,61 +394,73 @@ void document_scan::feed(const char* data, std::size_t size) {
     }
     if (p == end) {
       in_token_ = true;
+      original_size_ = 0;
+      original_length_ = 0;
+      if (listing && !append_original(start, end)) return;
       append_normalised(unfindable, start, end);
       return;
     }
     end_whole_token(text, unfindable, start, p, classes == kLower);
-    if (out_of_memory_) return;
+    if (stopped_) return;
   }
 }
 
 void document_scan::finish() {
-  if (!in_token_ || out_of_memory_) return;
-  end_buffered_token(text_);
+  if (!in_token_ || stopped_) return;
   in_token_ = false;
+  end_buffered_token(text_, nullptr, nullptr);
 }
 
 // The read block is static: one fixed buffer for the whole run, taken when
 // the program is loaded, so that a word list which leaves little memory
 // cannot stop the document from being read. check_document() is therefore
 // not reentrant, which a one-threaded program never needs.
-document_check check_document(const char* path, std::string_view dictionary_text,
-                              check_progress progress) {
+document_check check_open_document(std::FILE* file, std::string_view dictionary_text,
+                                   check_progress progress, missing_list list) {
   static char block[kReadBlock];
   document_check result;
-  std::FILE* file = open_text_file(path);
-  if (file == nullptr) return result;
   result.opened = true;
-
-  // The block is our buffer; stdio's own would only add a copy.
-  std::setvbuf(file, nullptr, _IONBF, 0);
   const std::int64_t size = progress.tell != nullptr ? text_file_size(file) : -1;
-  document_scan scan(dictionary_text);
-  bool read_failed = false;
+  document_scan scan(dictionary_text, list);
+  int read_error = 0;
   std::uint64_t done = 0;
   for (;;) {
+    errno = 0;
     std::size_t got = std::fread(block, 1, kReadBlock, file);
+    if (got < kReadBlock && std::ferror(file) != 0) read_error = errno != 0 ? errno : EIO;
     if (progress.tell == nullptr) {
       scan.feed(block, got);
     } else {
-      for (std::size_t at = 0; at < got && !scan.out_of_memory(); at += kProgressPiece) {
+      for (std::size_t at = 0; at < got && !scan.stopped(); at += kProgressPiece) {
         const std::size_t piece = std::min(kProgressPiece, got - at);
         scan.feed(block + at, piece);
         progress.tell(progress.context, done + at + piece, size);
       }
       if (got == 0) progress.tell(progress.context, done, size);
     }
-    if (scan.out_of_memory()) break;
+    if (scan.stopped()) break;
     done += got;
-    if (got < kReadBlock) {
-      read_failed = std::ferror(file) != 0;
-      break;
-    }
+    if (got < kReadBlock) break;
   }
   scan.finish();
-  std::fclose(file);
 
-  result.complete = !read_failed && !scan.out_of_memory();
+  result.complete = read_error == 0 && !scan.stopped();
+  result.error = scan.out_of_memory() ? ENOMEM : read_error;
   result.issue_count = scan.issue_count();
+  return result;
+}
+
+document_check check_document(const char* path, std::string_view dictionary_text,
+                              check_progress progress) {
+  std::FILE* file = open_text_file(path);
+  if (file == nullptr) {
+    document_check result;
+    result.error = errno;
+    return result;
+  }
+  // The block is our buffer; stdio's own would only add a copy.
+  std::setvbuf(file, nullptr, _IONBF, 0);
+  document_check result = check_open_document(file, dictionary_text, progress);
+  std::fclose(file);
   return result;
 }

@@ -1,5 +1,6 @@
 #include "dictionary/dictionary.h"
 
+#include <cerrno>
 #include <new>
 #include <stdexcept>
 
@@ -41,7 +42,10 @@ dictionary_load load_dictionary_file(const char* path) {
   static char block[kReadBlock];
   dictionary_load result;
   std::FILE* file = open_text_file(path);
-  if (file == nullptr) return result;
+  if (file == nullptr) {
+    result.error = errno;
+    return result;
+  }
   result.opened = true;
 
   // The block is our buffer; stdio's own would only add a copy. setvbuf()
@@ -50,16 +54,15 @@ dictionary_load load_dictionary_file(const char* path) {
   std::string& text = result.dictionary_text;
   reserve_for(file, text);
   bool out_of_memory = false;
-  bool read_failed = false;
+  int read_error = 0;
 
   try {
     for (;;) {
+      errno = 0;
       std::size_t got = std::fread(block, 1, kReadBlock, file);
+      if (got < kReadBlock && std::ferror(file) != 0) read_error = errno != 0 ? errno : EIO;
       text.append(block, got);
-      if (got < kReadBlock) {
-        read_failed = std::ferror(file) != 0;
-        break;
-      }
+      if (got < kReadBlock) break;
     }
     // A last line without a newline is still a line. After a read error this
     // also keeps the part of a line read before it.
@@ -81,6 +84,7 @@ dictionary_load load_dictionary_file(const char* path) {
     text.shrink_to_fit();
   }
   std::fclose(file);
-  result.complete = !out_of_memory && !read_failed;
+  result.complete = !out_of_memory && read_error == 0;
+  result.error = out_of_memory ? ENOMEM : read_error;
   return result;
 }

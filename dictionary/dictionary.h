@@ -9,6 +9,7 @@ struct dictionary_load {
   bool opened = false;    // the file could be opened for reading
   bool complete = false;  // and it was read to its end: no read error, no memory shortage
   std::string dictionary_text;  // every line read, each followed by one '\n'
+  int error = 0;  // when not complete, why, as an errno value
 };
 
 // Reads "Dictionary.txt" from the current working directory.

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 // Opens `path` for reading as text, taking no lock; nullptr when it cannot be
-// opened or names a directory.
+// opened or names a directory, with errno saying why.
 std::FILE* open_text_file(const char* path);
 
 // The size in bytes of the regular file open as `file`; -1 for anything

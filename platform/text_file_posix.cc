@@ -2,15 +2,18 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+
 // glibc lets fopen() open a directory and only fails the first read with
 // EISDIR. A directory is not a text file to this program, so it is refused at
-// the door, where Windows refuses it too.
+// the door, where Windows refuses it too, and errno says so.
 std::FILE* open_text_file(const char* path) {
   std::FILE* file = std::fopen(path, "r");
   if (file == nullptr) return nullptr;
   struct stat status;
   if (fstat(fileno(file), &status) == 0 && S_ISDIR(status.st_mode)) {
     std::fclose(file);
+    errno = EISDIR;
     return nullptr;
   }
   return file;

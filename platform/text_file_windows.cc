@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <cwchar>
 
@@ -23,8 +24,18 @@ constexpr std::size_t kMaxPathUnits = 32768;
 std::FILE* open_text_file(const char* path) {
   // The path is the entry point's WTF-8 (platform/wtf8.h).
   char16_t wide[kMaxPathUnits];
-  if (!utf16_from_wtf8(path, wide, kMaxPathUnits)) return nullptr;
-  return _wfopen(reinterpret_cast<const wchar_t*>(wide), L"r");
+  if (!utf16_from_wtf8(path, wide, kMaxPathUnits)) {
+    errno = ENAMETOOLONG;
+    return nullptr;
+  }
+  const wchar_t* name = reinterpret_cast<const wchar_t*>(wide);
+  std::FILE* file = _wfopen(name, L"r");
+  // The run-time says only "Permission denied" of a directory.
+  struct _stati64 status;
+  if (file == nullptr && errno == EACCES && _wstati64(name, &status) == 0 &&
+      (status.st_mode & _S_IFMT) == _S_IFDIR)
+    errno = EISDIR;
+  return file;
 }
 
 // The size on disk; text mode then reads fewer bytes when lines end in CR LF.
