@@ -2,6 +2,7 @@
 // the document are opened by the same rule and report failures alike.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 
@@ -18,16 +19,17 @@ struct failure_case {
   const char* name;
   file_kind kind;
   bool opened;  // a failed read still counts as opened
+  int error;    // what the caller is told of why
 };
 
 void PrintTo(const failure_case& c, std::ostream* os) { *os << c.name; }
 
 const failure_case kFailures[] = {
-    {"missing_file_is_not_opened", file_kind::missing, false},
-    {"directory_is_not_opened", file_kind::directory, false},
+    {"missing_file_is_not_opened", file_kind::missing, false, ENOENT},
+    {"directory_is_not_opened", file_kind::directory, false, EISDIR},
     // /proc/self/mem opens, then fails its first read: a read error, not an
     // empty file.
-    {"read_error_is_reported", file_kind::fails_first_read, true},
+    {"read_error_is_reported", file_kind::fails_first_read, true, EIO},
 };
 
 class open_failures : public in_temp_dir<failure_case> {
@@ -49,6 +51,7 @@ TEST_P(open_failures, word_list) {
   dictionary_load load = load_dictionary_file(p.c_str());
   EXPECT_EQ(load.opened, GetParam().opened);
   EXPECT_FALSE(load.complete);
+  EXPECT_EQ(load.error, GetParam().error);
   EXPECT_EQ(load.dictionary_text, "");
 }
 
@@ -58,6 +61,7 @@ TEST_P(open_failures, document) {
   document_check check = check_document(p.c_str(), "a\n");
   EXPECT_EQ(check.opened, GetParam().opened);
   EXPECT_FALSE(check.complete);
+  EXPECT_EQ(check.error, GetParam().error);
   EXPECT_EQ(check.issue_count, 0);
 }
 

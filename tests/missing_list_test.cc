@@ -1,0 +1,194 @@
+// The scan telling each missing token: its bytes as they stand, its line,
+// shortened only when it is longer than the word list and the fixed length,
+// in document order, however the document is cut into pieces; and exactly
+// as many tokens told as counted.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "checking/checking.h"
+#include "tests/case_name.h"
+#include "tests/each_instruction_set.h"
+#include "tests/reference.h"
+#include "tests/temp_dir.h"
+
+namespace {
+
+using namespace std::string_literals;
+using listed = std::vector<std::string>;
+
+// Records each told token as "LINE:TOKEN", with "..." after a shortened one.
+missing_list recorder(listed& tokens) {
+  return {[](void* context, const missing_token& token) {
+            std::string shown = std::to_string(token.line) + ":" +
+                                std::string(token.bytes, token.size) +
+                                (token.shortened ? "..." : "");
+            static_cast<listed*>(context)->push_back(shown);
+            return true;
+          },
+          &tokens};
+}
+
+struct listing_case {
+  const char* name;
+  std::string dictionary_text;
+  std::string document;
+  listed expected;
+};
+
+void PrintTo(const listing_case& c, std::ostream* os) { *os << c.name; }
+
+const std::string kWords = "hello\nworld\nice cream\n";
+const std::string k64 = std::string(64, 'x');
+
+const listing_case kListingCases[] = {
+    {"nothing_missing", kWords, "Hello, world!\n", {}},
+    {"bytes_as_they_stand", kWords, "Hello, wrold! (Helo...) ICE-CREAM",
+     {"1:wrold!", "1:(Helo...)", "1:ICE-CREAM"}},
+    {"lines_counted_by_newline", kWords, "zz\n\n\nhello zz\n  zz", {"1:zz", "4:zz", "5:zz"}},
+    {"crlf_lines", kWords, "hello\r\nzz\r\n\r\nyy", {"2:zz", "4:yy"}},
+    {"carriage_return_alone_ends_no_line", kWords, "zz\ryy", {"1:zz", "1:yy"}},
+    {"no_final_newline", kWords, "hello\nwrold", {"2:wrold"}},
+    {"other_bytes_kept", kWords, "caf\xC3\xA9 \x01z nul\0x"s, {"1:caf\xC3\xA9", "1:\x01z", "1:nul\0x"s}},
+    // Longer than the word list alone: still written whole, up to the fixed length.
+    {"longer_than_list_not_shortened", "ab\n", "abcdefghij " + k64, {"1:abcdefghij", "1:" + k64}},
+    {"longer_than_both_shortened", "ab\n", "ab " + k64 + "yz", {"1:" + k64 + "..."}},
+    // A character of two, three or four bytes is never cut in two.
+    {"shortened_before_a_character",
+     "a\n",
+     std::string(63, 'x') + "\xC3\xA9" + "tail",
+     {"1:" + std::string(63, 'x') + "..."}},
+    {"shortened_before_a_four_byte_character",
+     "a\n",
+     std::string(62, 'x') + "\xF0\x9F\x98\x80" + "tail",
+     {"1:" + std::string(62, 'x') + "..."}},
+    {"character_ending_at_the_cut_kept",
+     "a\n",
+     std::string(62, 'x') + "\xC3\xA9" + "tail",
+     {"1:" + std::string(62, 'x') + "\xC3\xA9..."}},
+    // A word list longer than the fixed length: a token is shortened only
+    // beyond the list's own length.
+    {"list_longer_than_the_fixed_length", std::string(100, 'q') + "\n",
+     std::string(100, 'z') + " " + std::string(102, 'z'),
+     {"1:" + std::string(100, 'z'), "1:" + std::string(64, 'z') + "..."}},
+    // Found after normalising, however long it stands.
+    {"long_but_found", "ab\n", "((((" + std::string(100, '-') + "AB))))", {}},
+};
+
+class listing_test : public testing::TestWithParam<listing_case> {};
+
+TEST_P(listing_test, tokens_told_in_order) {
+  const listing_case& c = GetParam();
+  ASSERT_EQ(reference_missing(c.dictionary_text, c.document, kShortenedToken), c.expected)
+      << "the reference disagrees with the case";
+  listed told;
+  document_scan scan(c.dictionary_text, recorder(told));
+  scan.feed(c.document.data(), c.document.size());
+  scan.finish();
+  EXPECT_EQ(told, c.expected);
+  EXPECT_EQ(scan.issue_count(), static_cast<std::int64_t>(c.expected.size()));
+  EXPECT_FALSE(scan.stopped());
+}
+
+// Cut in three pieces at every pair of places: a token carried across
+// pieces is told with the same bytes and line as a whole one.
+TEST_P(listing_test, same_tokens_in_any_pieces) {
+  const listing_case& c = GetParam();
+  for (std::size_t cut = 0; cut <= c.document.size(); ++cut) {
+    for (std::size_t second = cut; second <= c.document.size(); second += 1 + second / 16) {
+      listed told;
+      document_scan scan(c.dictionary_text, recorder(told));
+      scan.feed(c.document.data(), cut);
+      scan.feed(c.document.data() + cut, second - cut);
+      scan.feed(c.document.data() + second, c.document.size() - second);
+      scan.finish();
+      ASSERT_EQ(told, c.expected) << "cut at " << cut << " and " << second;
+      ASSERT_EQ(scan.issue_count(), static_cast<std::int64_t>(told.size()));
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(documents, listing_test, testing::ValuesIn(kListingCases), case_name());
+
+// Random documents in random pieces on every path, against the plain-way
+// listing: what is told is exactly what is counted, token for token.
+class listing_paths : public each_instruction_set {};
+
+TEST_P(listing_paths, told_as_counted) {
+  std::mt19937 random(2026);
+  const std::string alphabets[] = {"ab A-. \n\t", "ab ", "aaaaaaab\n", "abB\r\x1A\xE9:\xA9"};
+  const std::string dictionaries[] = {"ab\nba\naab\n" + std::string(70, 'a') + "\n\xE9:\n", "a",
+                                      "b\na\n", ""};
+  for (int round = 0; round < 2000; ++round) {
+    const std::string& alphabet = alphabets[round % 4];
+    const std::string& dictionary = dictionaries[round / 4 % 4];
+    std::string document;
+    std::size_t length = random() % (round % 2 == 0 ? 40 : 700);
+    for (std::size_t i = 0; i < length; ++i) document += alphabet[random() % alphabet.size()];
+
+    listed told;
+    document_scan scan(dictionary, recorder(told));
+    std::size_t at = 0;
+    while (at < document.size()) {
+      std::size_t piece =
+          std::min<std::size_t>(random() % (round % 3 == 0 ? 6 : 300), document.size() - at);
+      scan.feed(document.data() + at, piece);
+      at += piece;
+    }
+    scan.finish();
+    ASSERT_EQ(told, reference_missing(dictionary, document, kShortenedToken))
+        << "document [" << document << "]";
+    ASSERT_EQ(scan.issue_count(), reference_count(dictionary, document));
+  }
+}
+
+INSTANTIATE_ON_EACH_INSTRUCTION_SET(listing_paths);
+
+// A list that says stop is told nothing more, and the check says it did not
+// finish, for no error of the file's.
+TEST(listing_stops, when_the_list_says_so) {
+  temp_dir dir = make_temp_dir();
+  const std::string path = dir.path + "/document.txt";
+  std::string document;
+  for (int i = 0; i < 100000; ++i) document += "hello zz ";
+  write_file(path, document);
+  int told = 0;
+  missing_list list{[](void* context, const missing_token&) {
+                      return ++*static_cast<int*>(context) < 3;
+                    },
+                    &told};
+  std::FILE* file = std::fopen(path.c_str(), "r");
+  ASSERT_NE(file, nullptr);
+  document_check check = check_open_document(file, "hello\n", {}, list);
+  std::fclose(file);
+  EXPECT_EQ(told, 3);
+  EXPECT_TRUE(check.opened);
+  EXPECT_FALSE(check.complete);
+  EXPECT_EQ(check.error, 0);
+  remove_temp_dir(dir);
+}
+
+// A token longer than a read block, carried across blocks: told once, on
+// its line, shortened, and its bytes beyond the list are not kept.
+TEST(listing_long_tokens, across_read_blocks) {
+  temp_dir dir = make_temp_dir();
+  const std::string path = dir.path + "/document.txt";
+  const std::string long_token = "\xC3\xA9" + std::string(3 << 18, 'q');
+  write_file(path, "zz\nhello " + long_token + " zz\n" + std::string((1 << 18) - 3, 'y'));
+  listed told;
+  std::FILE* file = std::fopen(path.c_str(), "r");
+  ASSERT_NE(file, nullptr);
+  document_check check = check_open_document(file, "hello\n", {}, recorder(told));
+  std::fclose(file);
+  EXPECT_TRUE(check.complete);
+  EXPECT_EQ(told, (listed{"1:zz", "2:\xC3\xA9" + std::string(62, 'q') + "...", "2:zz",
+                          "3:" + std::string(64, 'y') + "..."}));
+  EXPECT_EQ(check.issue_count, 4);
+  remove_temp_dir(dir);
+}
+
+}  // namespace
