@@ -21,6 +21,7 @@
 #include "tests/temp_dir.h"
 
 std::string program_path;
+std::string list_program_path;
 std::vector<std::string> emulator;
 bool windows = false;
 bool checked = false;
@@ -284,10 +285,11 @@ std::string settings_difference(const termios& expected, const termios& actual) 
 
 void PrintTo(const e2e_case& c, std::ostream* os) { *os << c.name; }
 
-run_result run_program(const std::string& dir, const e2e_case& c) {
+run_result run_program(const std::string& dir, const e2e_case& c, const std::string& program_to_run,
+                       const std::string& standard_input) {
   run_result result;
   std::string in_path = dir + "/.stdin", out_path = dir + "/.stdout", err_path = dir + "/.stderr";
-  write_file(in_path, kAnswers);
+  write_file(in_path, standard_input);
   int in_fd = open(in_path.c_str(), O_RDONLY);
   int out_fd = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   int err_fd = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -300,10 +302,10 @@ run_result run_program(const std::string& dir, const e2e_case& c) {
   for (const fixture& f : c.files) run_as_nobody |= f.what == fixture::unreadable && geteuid() == 0;
   // The build tree may lie where nobody cannot reach (under /root, say): a
   // run as nobody uses a copy of the program in its own working directory.
-  std::string program = program_path;
+  std::string program = program_to_run;
   if (run_as_nobody) {
     program = dir + "/.program";
-    std::filesystem::copy_file(program_path, program);
+    std::filesystem::copy_file(program_to_run, program);
     std::filesystem::permissions(program, std::filesystem::perms::owner_all |
                                               std::filesystem::perms::group_exec |
                                               std::filesystem::perms::others_exec |

@@ -17,6 +17,7 @@
 
 // How the program is run; set once from the command line.
 extern std::string program_path;
+extern std::string list_program_path;  // spellcheck-list, built beside it
 extern std::vector<std::string> emulator;  // the command that runs the program, e.g. wine
 extern bool windows;
 extern bool checked;  // under valgrind or a sanitizer: no address-space limits, no huge files
@@ -195,7 +196,11 @@ struct run_result {
   off_t stdin_taken = 0;
 };
 
-run_result run_program(const std::string& dir, const e2e_case& c);
+// Runs `program` (spellcheck by default) as the case says, with
+// `standard_input` in the file on its standard input.
+run_result run_program(const std::string& dir, const e2e_case& c,
+                       const std::string& program = program_path,
+                       const std::string& standard_input = kAnswers);
 
 // Makes the case's files in `dir`, runs it, and checks what the user sees:
 // exact standard output, empty standard error, exit status 0, and the bytes

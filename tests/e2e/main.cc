@@ -2,8 +2,10 @@
 // working directory with real files.
 //
 // Usage: spellcheck_e2e PROGRAM [--emulator="COMMAND ARGS"] [--windows] [--checked]
-//                       [--pause-prompt=TEXT] [--env=NAME=VALUE...] [gtest flags]
+//                       [--pause-prompt=TEXT] [--env=NAME=VALUE...]
+//                       [--list-program=PATH] [gtest flags]
 //
+// --list-program names spellcheck-list; without it, its cases are skipped.
 // --windows runs the same cases against a Windows build (through
 // --emulator, e.g. wine). The expected output then differs in exactly two
 // ways: every newline arrives as CR LF (text mode), and each pause shows the
@@ -37,6 +39,8 @@ int main(int argc, char** argv) {
       windows = true;
     else if (arg == "--checked")
       checked = true;
+    else if (arg.rfind("--list-program=", 0) == 0)
+      list_program_path = std::filesystem::absolute(arg.substr(15)).string();
     else if (arg.rfind("--pause-prompt=", 0) == 0)
       pause_prompt = arg.substr(15);
     else if (arg.rfind("--env=", 0) == 0 && arg.find('=', 6) != std::string::npos)

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -132,6 +133,47 @@ const e2e_case kTranscripts[] = {
 class transcripts_test : public in_temp_dir<e2e_case> {};
 
 TEST_P(transcripts_test, transcript) { check_case(dir_.path, GetParam()); }
+
+// spellcheck-list names exactly the words that spellcheck counts: for the
+// document of each case, as many lines as the count in the transcript. A
+// word list that cannot be read is an error to it (and names nothing); a
+// document that cannot be opened or read to its end is one too, after what
+// was read is listed.
+TEST_P(transcripts_test, list_agrees_with_count) {
+  const e2e_case& c = GetParam();
+  if (list_program_path.empty()) GTEST_SKIP() << "no --list-program given";
+  if (windows && c.native_only != nullptr) GTEST_SKIP() << c.native_only;
+  if (checked && c.huge) GTEST_SKIP() << "too slow under valgrind and sanitizers";
+  const std::string& transcript = windows && !c.windows_stdout.empty() ? c.windows_stdout
+                                                                        : c.expected_stdout;
+  const std::size_t count_end = transcript.find(" Issues Found!");
+  if (c.arguments.empty() || count_end == std::string::npos || c.stdout_kind != output::file)
+    GTEST_SKIP() << "no count to agree with";
+  const std::string count =
+      transcript.substr(transcript.rfind('\n', count_end) + 1,
+                        count_end - transcript.rfind('\n', count_end) - 1);
+  const bool dictionary_error = transcript.find(kDictionaryError) != std::string::npos;
+  const bool document_error = transcript.find(kOpenError) != std::string::npos ||
+                              transcript.find(kReadError) != std::string::npos;
+
+  for (const fixture& f : c.files) make_fixture(dir_.path, f);
+  e2e_case list = c;
+  list.arguments = {"--", c.arguments[0]};
+  run_result r = run_program(dir_.path, list, list_program_path);
+  ASSERT_FALSE(r.timed_out) << "the run did not end";
+  ASSERT_TRUE(WIFEXITED(r.wait_status)) << "ended by signal " << WTERMSIG(r.wait_status);
+  if (dictionary_error) {
+    EXPECT_EQ(WEXITSTATUS(r.wait_status), 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.rfind("spellcheck-list: Dictionary.txt: ", 0), 0u) << r.err;
+    return;
+  }
+  const std::size_t lines = static_cast<std::size_t>(std::count(r.out.begin(), r.out.end(), '\n'));
+  EXPECT_EQ(std::to_string(lines), count);
+  EXPECT_EQ(WEXITSTATUS(r.wait_status), document_error ? 2 : count == "0" ? 0 : 1);
+  EXPECT_EQ(r.err.empty(), !document_error) << r.err;
+  EXPECT_EQ(r.stdin_taken, 0) << "standard input is not read when a file is named";
+}
 
 INSTANTIATE_TEST_SUITE_P(cases, transcripts_test, testing::ValuesIn(kTranscripts), case_name());
 

@@ -1,0 +1,211 @@
+// spellcheck-list as a user runs it: options, files and standard input,
+// what it writes to standard output and standard error, and its exit
+// status, each case stated exactly.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/case_name.h"
+#include "tests/e2e/harness.h"
+#include "tests/temp_dir.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+struct list_case {
+  const char* name;
+  std::vector<fixture> files;
+  std::vector<std::string> arguments;
+  std::string expected_stdout;
+  std::string expected_stderr;
+  int status;
+  std::string standard_input = "";
+  const char* native_only = nullptr;  // why the case cannot run on a Windows build
+  bool stdout_is_a_start = false;     // the output only starts with expected_stdout
+};
+
+void PrintTo(const list_case& c, std::ostream* os) { *os << c.name; }
+
+// Missing: "Helo" (line 1), "wrold" (2), "zz" (4, without a final newline).
+const fixture kNotes = file("notes.txt", "Helo world\nhello wrold\n\nzz");
+const fixture kOther = file("other.txt", "helo\nzz\n");
+const std::string kError = "spellcheck-list: ";
+const std::string kBlockOfSpaces = std::string((1 << 18) - 3, ' ');
+
+const list_case kListCases[] = {
+    // What is listed.
+    {"missing_tokens_as_they_stand", {kDictionary, kLetter}, {"letter.txt"},
+     "Ice-cream,\nwrold?\nHelo...\n", "", 1},
+    {"no_final_newline", {kDictionary, kNotes}, {"notes.txt"}, "Helo\nwrold\nzz\n", "", 1},
+    {"nothing_missing", {kDictionary, file("doc.txt", "Hello, world!\n")}, {"doc.txt"}, "", "", 0},
+    {"empty_document", {kDictionary, file("doc.txt", "")}, {"doc.txt"}, "", "", 0},
+    {"crlf_lines", {kDictionary, file("doc.txt", "hello\r\nzz\r\n\r\nWorld, yy\r\n")},
+     {"-n", "doc.txt"}, "2:zz\n4:yy\n", "", 1},
+    {"token_across_read_blocks", {kDictionary, file("doc.txt", kBlockOfSpaces + "wrold hello\nzz")},
+     {"-n", "doc.txt"}, "1:wrold\n2:zz\n", "", 1},
+    {"token_longer_than_the_list",
+     {kDictionary, file("doc.txt", "hello " + std::string(100, 'q') + " zz")}, {"doc.txt"},
+     std::string(64, 'q') + "...\nzz\n", "", 1},
+    // Options, alone and together, before and after the files.
+    {"line_number", {kDictionary, kNotes}, {"-n", "notes.txt"}, "1:Helo\n2:wrold\n4:zz\n", "", 1},
+    {"line_number_long", {kDictionary, kNotes}, {"--line-number", "notes.txt"},
+     "1:Helo\n2:wrold\n4:zz\n", "", 1},
+    {"long_option_shortened", {kDictionary, kNotes}, {"--line", "notes.txt"},
+     "1:Helo\n2:wrold\n4:zz\n", "", 1},
+    {"option_after_the_file", {kDictionary, kNotes}, {"notes.txt", "-n"},
+     "1:Helo\n2:wrold\n4:zz\n", "", 1},
+    {"count", {kDictionary, kNotes}, {"-c", "notes.txt"}, "3\n", "", 1},
+    {"count_long", {kDictionary, kNotes}, {"--count", "notes.txt"}, "3\n", "", 1},
+    {"count_of_nothing", {kDictionary, file("doc.txt", "hello")}, {"-c", "doc.txt"}, "0\n", "", 0},
+    {"count_wins_over_line_number", {kDictionary, kNotes}, {"-nc", "notes.txt"}, "3\n", "", 1},
+    {"two_files_named", {kDictionary, kNotes, kLetter}, {"notes.txt", "letter.txt"},
+     "notes.txt:Helo\nnotes.txt:wrold\nnotes.txt:zz\n"
+     "letter.txt:Ice-cream,\nletter.txt:wrold?\nletter.txt:Helo...\n",
+     "", 1},
+    {"two_files_numbered", {kDictionary, kNotes, kLetter}, {"-n", "notes.txt", "letter.txt"},
+     "notes.txt:1:Helo\nnotes.txt:2:wrold\nnotes.txt:4:zz\n"
+     "letter.txt:2:Ice-cream,\nletter.txt:2:wrold?\nletter.txt:2:Helo...\n",
+     "", 1},
+    {"two_files_counted", {kDictionary, kNotes, kLetter}, {"-c", "notes.txt", "letter.txt"},
+     "notes.txt:3\nletter.txt:3\n", "", 1},
+    {"dictionary_option", {kDictionary, kNotes, kOther}, {"-d", "other.txt", "notes.txt"},
+     "world\nhello\nwrold\n", "", 1},
+    {"dictionary_joined", {kDictionary, kNotes, kOther}, {"-dother.txt", "notes.txt"},
+     "world\nhello\nwrold\n", "", 1},
+    {"dictionary_grouped", {kDictionary, kNotes, kOther}, {"-nd", "other.txt", "notes.txt"},
+     "1:world\n2:hello\n2:wrold\n", "", 1},
+    {"dictionary_long", {kNotes, kOther}, {"--dictionary=other.txt", "notes.txt"},
+     "world\nhello\nwrold\n", "", 1},
+    {"dictionary_long_next_word", {kNotes, kOther}, {"--dictionary", "other.txt", "notes.txt"},
+     "world\nhello\nwrold\n", "", 1},
+    // Standard input.
+    {"standard_input_by_default", {kDictionary}, {}, "zz\n", "", 1, "zz hello\n"},
+    {"standard_input_as_dash", {kDictionary}, {"-n", "-"}, "2:zz\n", "", 1, "hello\nzz\n"},
+    {"standard_input_named", {kDictionary, kNotes}, {"-c", "-", "notes.txt"},
+     "(standard input):1\nnotes.txt:3\n", "", 1, "zz\n"},
+    {"double_dash_ends_options", {kDictionary, file("-n", "zz")}, {"--", "-n"}, "zz\n", "", 1},
+    // Help and version go to standard output and need no word list.
+    {"help", {}, {"--help"}, "Usage: spellcheck-list [OPTION]... [FILE]...\n", "", 0, "",
+     nullptr, true},
+    {"version", {}, {"--version"}, "spellcheck-list (spellcheck) ", "", 0, "", nullptr, true},
+    {"help_after_files", {}, {"notes.txt", "--he"}, "Usage: ", "", 0, "", nullptr, true},
+    // Bad options: a line on standard error, nothing done.
+    {"unknown_short_option", {kDictionary, kNotes}, {"-x", "notes.txt"}, "",
+     kError + "invalid option -- 'x'\n", 2},
+    {"unknown_in_a_group", {kDictionary, kNotes}, {"-nq", "notes.txt"}, "",
+     kError + "invalid option -- 'q'\n", 2},
+    {"unknown_long_option", {kDictionary, kNotes}, {"--lines", "notes.txt"}, "",
+     kError + "unrecognized option '--lines'\n", 2},
+    {"missing_argument", {kDictionary}, {"-d"}, "", kError + "option requires an argument -- 'd'\n",
+     2},
+    {"missing_long_argument", {kDictionary}, {"--dictionary"}, "",
+     kError + "option '--dictionary' requires an argument\n", 2},
+    {"argument_not_allowed", {kDictionary, kNotes}, {"--count=2", "notes.txt"}, "",
+     kError + "option '--count' doesn't allow an argument\n", 2},
+    // Files that cannot be read.
+    {"no_dictionary", {kNotes}, {"notes.txt"}, "",
+     kError + "Dictionary.txt: No such file or directory\n", 2},
+    {"dictionary_option_missing", {kDictionary, kNotes}, {"-d", "absent.txt", "notes.txt"}, "",
+     kError + "absent.txt: No such file or directory\n", 2},
+    {"dictionary_is_a_directory", {directory("Dictionary.txt"), kNotes}, {"notes.txt"}, "",
+     kError + "Dictionary.txt: Is a directory\n", 2},
+    {"document_missing", {kDictionary}, {"absent.txt"}, "",
+     kError + "absent.txt: No such file or directory\n", 2},
+    {"document_is_a_directory", {kDictionary, directory("folder")}, {"folder"}, "",
+     kError + "folder: Is a directory\n", 2},
+    {"missing_file_in_the_middle", {kDictionary, kNotes, kLetter},
+     {"-c", "notes.txt", "absent.txt", "letter.txt"}, "notes.txt:3\nletter.txt:3\n",
+     kError + "absent.txt: No such file or directory\n", 2},
+    {"unreadable_file_in_the_middle",
+     {kDictionary, kNotes, unreadable("secret.txt", "zz"), kLetter},
+     {"-n", "notes.txt", "secret.txt", "letter.txt"},
+     "notes.txt:1:Helo\nnotes.txt:2:wrold\nnotes.txt:4:zz\n"
+     "letter.txt:2:Ice-cream,\nletter.txt:2:wrold?\nletter.txt:2:Helo...\n",
+     kError + "secret.txt: Permission denied\n", 2, "", "Wine runs only as the owner of its prefix"},
+    {"read_error", {kDictionary, kNotes}, {"-c", "notes.txt", "/proc/self/mem"},
+     "notes.txt:3\n/proc/self/mem:0\n", kError + "/proc/self/mem: Input/output error\n", 2, "",
+     "Windows has no /proc/self/mem"},
+    {"dictionary_read_error", {symlink_to("Dictionary.txt", "/proc/self/mem"), kNotes},
+     {"notes.txt"}, "", kError + "Dictionary.txt: Input/output error\n", 2, "",
+     "Windows has no /proc/self/mem"},
+};
+
+class list_test : public in_temp_dir<list_case> {
+ protected:
+  void SetUp() override {
+    in_temp_dir<list_case>::SetUp();
+    if (list_program_path.empty()) GTEST_SKIP() << "no --list-program given";
+  }
+};
+
+TEST_P(list_test, output_and_status) {
+  const list_case& c = GetParam();
+  if (windows && c.native_only != nullptr) GTEST_SKIP() << c.native_only;
+  e2e_case run{c.name, c.files, c.arguments, "", 0};
+  for (const fixture& f : c.files) make_fixture(dir_.path, f);
+  run_result r = run_program(dir_.path, run, list_program_path, c.standard_input);
+  ASSERT_FALSE(r.timed_out) << "the run did not end";
+  ASSERT_TRUE(WIFEXITED(r.wait_status)) << "ended by signal " << WTERMSIG(r.wait_status);
+  EXPECT_EQ(WEXITSTATUS(r.wait_status), c.status);
+  const std::string expected = render_expected(c.expected_stdout);
+  if (c.stdout_is_a_start)
+    EXPECT_EQ(r.out.substr(0, expected.size()), expected);
+  else
+    EXPECT_EQ(r.out, expected);
+  EXPECT_EQ(r.err, render_expected(c.expected_stderr));
+  EXPECT_EQ(r.stdin_taken, static_cast<off_t>(c.standard_input.size()))
+      << "bytes of standard input read";
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, list_test, testing::ValuesIn(kListCases), case_name());
+
+// A reader that goes away ends the run at once with status 2 and, having
+// chosen to go, is not told about it; a full disk is an error to report.
+// Standard input holds far more than one read block of missing words, so
+// that reading on after the failure shows.
+struct write_failure_case {
+  const char* name;
+  output stdout_kind;
+  const char* device;  // standard output opened on this device instead
+  std::string expected_stderr;
+};
+
+void PrintTo(const write_failure_case& c, std::ostream* os) { *os << c.name; }
+
+const write_failure_case kWriteFailures[] = {
+    {"closed_pipe", output::closed_pipe, nullptr, ""},
+    {"full_disk", output::file, "/dev/full", kError + "write error: No space left on device\n"},
+};
+
+class list_write_failure : public in_temp_dir<write_failure_case> {};
+
+TEST_P(list_write_failure, ends_the_run) {
+  const write_failure_case& c = GetParam();
+  if (list_program_path.empty()) GTEST_SKIP() << "no --list-program given";
+  if (windows) GTEST_SKIP() << "Wine's pipes and devices are not a Windows console's";
+  make_fixture(dir_.path, kDictionary);
+  std::string missing;
+  while (missing.size() < (8u << 20)) missing += "zz\n";
+  // A device as standard output is handed over by a shell, which then
+  // becomes the program.
+  run_result r =
+      c.device == nullptr
+          ? run_program(dir_.path, {c.name, {}, {"-"}, "", 0, input::file, c.stdout_kind},
+                        list_program_path, missing)
+          : run_program(dir_.path,
+                        {c.name, {}, {"-c", "exec \"$0\" - >"s + c.device, list_program_path}, "", 0},
+                        "/bin/sh", missing);
+  ASSERT_FALSE(r.timed_out);
+  ASSERT_TRUE(WIFEXITED(r.wait_status)) << "ended by signal " << WTERMSIG(r.wait_status);
+  EXPECT_EQ(WEXITSTATUS(r.wait_status), 2);
+  EXPECT_EQ(r.err, c.expected_stderr);
+  EXPECT_LE(r.stdin_taken, off_t{1} << 18) << "standard input read after the failed write";
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, list_write_failure, testing::ValuesIn(kWriteFailures),
+                         case_name());
+
+}  // namespace
