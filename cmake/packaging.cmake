@@ -7,8 +7,11 @@ find_program(GZIP_PROGRAM gzip REQUIRED)
 # The manual page and the changelog are installed compressed, as Debian's
 # policy asks, with gzip -n so that no name or time stamp gets in and the
 # same sources always give the same bytes.
-configure_file(${PROJECT_SOURCE_DIR}/doc/spellcheck.1.in ${PROJECT_BINARY_DIR}/spellcheck.1 @ONLY)
-set(compressed ${PROJECT_BINARY_DIR}/spellcheck.1.gz)
+set(compressed "")
+foreach(page spellcheck spellcheck-list)
+  configure_file(${PROJECT_SOURCE_DIR}/doc/${page}.1.in ${PROJECT_BINARY_DIR}/${page}.1 @ONLY)
+  list(APPEND compressed ${PROJECT_BINARY_DIR}/${page}.1.gz)
+endforeach()
 
 # The package's maintainer: SPELLCHECK_MAINTAINER, or else the DEBFULLNAME
 # and DEBEMAIL that Debian's own tools read (DEBEMAIL may hold both, as
@@ -47,8 +50,9 @@ foreach(output IN LISTS compressed)
 endforeach()
 add_custom_target(compressed_docs ALL DEPENDS ${compressed})
 
-install(TARGETS spellcheck RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${PROJECT_BINARY_DIR}/spellcheck.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(TARGETS spellcheck spellcheck-list RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${PROJECT_BINARY_DIR}/spellcheck.1.gz ${PROJECT_BINARY_DIR}/spellcheck-list.1.gz
+  DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
   ${PROJECT_SOURCE_DIR}/packaging/copyright
   DESTINATION ${CMAKE_INSTALL_DOCDIR})
@@ -67,7 +71,9 @@ and a plain-text document named on its command line, and reports how many\n\
 of the document's words do not occur in the word list. Words are split at\n\
 whitespace, lose a fixed set of punctuation characters and are lowered\n\
 before they are looked up; a word counts as found wherever it occurs in the\n\
-list's text. It is an interactive console tool that pauses after its report.")
+list's text. It is an interactive console tool that pauses after its report.\n\
+spellcheck-list names those words, one per line as they stand in the\n\
+document, with grep-like options and exit statuses for pipes and scripts.")
 set(CPACK_PACKAGE_CONTACT "${SPELLCHECK_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${SPELLCHECK_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION text)

@@ -5,11 +5,14 @@
 // kilobytes are reached and tokens are held well past the token buffer's
 // first 256 bytes, where its growth, its cap at the list's length and a
 // token too long to be found meet), that text, then the document; the piece
-// sizes come from a generator seeded by the input.
+// sizes come from a generator seeded by the input. The same pieces are fed
+// to a scan that lists what it counts: the tokens it tells must be the
+// plain-way listing, as many as the count.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "checking/checking.h"
 #include "platform/instruction_set.h"
@@ -22,6 +25,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string dictionary(reinterpret_cast<const char*>(data + 1), length);
   std::string document(reinterpret_cast<const char*>(data + 1 + length), size - 1 - length);
   const std::int64_t expected = reference_count(dictionary, document);
+  const std::vector<std::string> expected_list =
+      reference_missing(dictionary, document, kShortenedToken);
+  missing_list record{[](void* context, const missing_token& token) {
+                        static_cast<std::vector<std::string>*>(context)->push_back(
+                            std::to_string(token.line) + ":" + std::string(token.bytes, token.size) +
+                            (token.shortened ? "..." : ""));
+                        return true;
+                      },
+                      nullptr};
 
   std::uint32_t seed = 2166136261u;
   for (std::size_t i = 0; i < size; ++i) seed = (seed ^ data[i]) * 16777619u;
@@ -29,7 +41,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!instruction_set_supported(set)) continue;
     choose_instruction_set(set);
     std::uint32_t state = seed | 1;
+    std::vector<std::string> told;
+    record.context = &told;
     document_scan scan(dictionary);
+    document_scan listing(dictionary, record);
     std::size_t at = 0;
     while (at < document.size()) {
       state ^= state << 13;
@@ -39,10 +54,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::size_t piece = state % 8 == 0 ? state % 300 : state % 9;
       piece = std::min(piece, document.size() - at);
       scan.feed(document.data() + at, piece);
+      listing.feed(document.data() + at, piece);
       at += piece;
     }
     scan.finish();
+    listing.finish();
     if (scan.issue_count() != expected) std::abort();
+    if (listing.issue_count() != expected || told != expected_list) std::abort();
   }
   return 0;
 }

@@ -46,13 +46,15 @@ inline std::vector<std::string> reference_missing(std::string_view dictionary_te
                                                   std::size_t shortened_at) {
   const std::string_view space = " \t\n\v\f\r";
   std::vector<std::string> missing;
-  std::size_t at = 0;
+  std::size_t at = 0, counted = 0, newlines = 0;
   while ((at = document.find_first_not_of(space, at)) != std::string_view::npos) {
     std::size_t end = std::min(document.find_first_of(space, at), document.size());
     std::string_view token = document.substr(at, end - at);
+    newlines += static_cast<std::size_t>(std::count(document.begin() + static_cast<std::ptrdiff_t>(counted),
+                                                    document.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+    counted = at;
     if (!reference_contains(dictionary_text, reference_normalise(token))) {
-      std::string line = std::to_string(
-          1 + std::count(document.begin(), document.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+      std::string line = std::to_string(1 + newlines);
       std::string shown(token);
       if (token.size() > std::max(dictionary_text.size(), shortened_at)) {
         std::size_t cut = shortened_at;
