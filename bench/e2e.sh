@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# End-to-end benchmark: spellcheck against a straightforward peer (bench/peer.cc)
-# on two real English documents, each with a real word list:
+# End-to-end benchmark: spellcheck against a straightforward peer (bench/peer.cc),
+# and spellcheck-list (-n, into a file) beside spellcheck, on two real English
+# documents, each with a real word list:
 #   - the Jargon File as Debian's jargon-text package ships it (1.7 MB),
 #     checked against american-english (wamerican);
 #   - the fortune cookies of Debian's fortunes and fortunes-min packages,
@@ -49,6 +50,16 @@ measure() {
   echo "$count $out"
 }
 
+# Runs spellcheck-list -n on the document of the current directory; prints
+# "lines seconds peak_kilobytes".
+measure_list() {
+  local out status=0
+  out=$( { /usr/bin/time -f "%e %M" "$root/build-bench/spellcheck-list" -n document.txt \
+             >list.txt; } 2>&1 | tail -1) || status=$?
+  [ "$status" -le 1 ] || { echo "spellcheck-list failed with status $status" >&2; exit 1; }
+  echo "$(wc -l <list.txt) $out"
+}
+
 # Benchmarks the document and word list in directory $1, titled $2.
 # Three rounds, each timing the program, the peer and memchr() one right after
 # the other, so that each round's ratios compare runs that met the same load
@@ -68,8 +79,13 @@ bench_pair() {
   for round in 1 2 3; do
     read -r count seconds peak < <(measure "$root/build-bench/spellcheck")
     read -r peer_count peer_seconds peer_peak < <(measure "$root/build-bench/spellcheck_peer")
+    read -r list_lines list_seconds list_peak < <(measure_list)
     read -r memchr_rate memchr_best < <("$root/build-bench/scan_volume" --memchr 4 Dictionary.txt)
-    echo "round $round: spellcheck $count issues, $seconds s, peak $peak KB; peer $peer_count issues, $peer_seconds s, peak $peer_peak KB"
+    echo "round $round: spellcheck $count issues, $seconds s, peak $peak KB; peer $peer_count issues, $peer_seconds s, peak $peer_peak KB; spellcheck-list $list_lines lines, $list_seconds s, peak $list_peak KB"
+    if [ "$list_lines" != "$count" ]; then
+      echo "MISMATCH: spellcheck-list writes $list_lines lines, spellcheck counts $count"
+      exit 1
+    fi
     for path in sse2 portable; do
       [ "${paths_count[$path]}" = "$count" ] || { echo "MISMATCH: $path path counts ${paths_count[$path]}, not $count"; exit 1; }
     done
@@ -77,7 +93,7 @@ bench_pair() {
       echo "MISMATCH: the peer counts $peer_count, spellcheck $count"
       exit 1
     fi
-    rounds+="$seconds $peer_seconds $memchr_rate $memchr_best $peak"$'\n'
+    rounds+="$seconds $peer_seconds $memchr_rate $memchr_best $peak $list_seconds"$'\n'
   done
 
   printf '%s' "$rounds" | awk -v v="$volume" -v d="$(stat -c %s Dictionary.txt)" \
@@ -89,6 +105,7 @@ bench_pair() {
   {
     n++
     speedup[n] = $2 / $1; rate[n] = v / $1; sustained[n] = v / $1 / $3; best[n] = v / $1 / $4
+    list[n] = $6 / $1
     printf "round %d: speed-up %.1f; scan %.1f GB/s; memchr %.1f GB/s sustained over 4 s (best round %.1f GB/s); fraction %.2f of sustained (%.2f of best round)\n", n, speedup[n], rate[n] / 1e9, $3 / 1e9, $4 / 1e9, sustained[n], best[n]
     if ($5 > peak) peak = $5
   }
@@ -99,6 +116,7 @@ bench_pair() {
     printf "scan rate:           %.1f GB/s end to end (median)\n", median(rate, n) / 1e9
     printf "fraction of memchr:  %.2f of its sustained rate (median; %.2f of its best round)\n", median(sustained, n), median(best, n)
     printf "peak memory:         %d KB = word list + %.1f MB\n", peak, (peak * 1024 - d) / 1048576
+    printf "spellcheck-list -n:  %.3f times spellcheck'"'"'s time (median of the rounds'"'"' ratios)\n", median(list, n)
   }'
 }
 
