@@ -118,6 +118,49 @@ TEST_F(memory_limits, every_limit_gives_a_whole_transcript) {
   EXPECT_GT(short_runs, 0);
 }
 
+// spellcheck-list holds what spellcheck holds and, for a token that runs
+// across read blocks, its bytes up to the word list's length: a 40 MiB list
+// of short words and a 50 MB token. Counting (-c) takes the counting path
+// and fits the same limit as spellcheck; listing holds the token's first
+// 40 MiB, writes its first 64 bytes, and stays within the list plus that.
+struct list_memory_case {
+  const char* name;
+  std::vector<std::string> arguments;
+  std::string expected_stdout;
+  rlim_t address_space_limit;
+  std::uint64_t peak_rss_limit;
+};
+
+void PrintTo(const list_memory_case& c, std::ostream* os) { *os << c.name; }
+
+const list_memory_case kListMemory[] = {
+    {"counted", {"-c", "doc.txt"}, "3\n", rlim_t{64} << 20, std::uint64_t{46} << 20},
+    {"listed", {"doc.txt"}, "nothere\n" + std::string(64, 'z') + "...\nnothere2\n",
+     rlim_t{100} << 20, std::uint64_t{88} << 20},
+};
+
+class list_memory : public in_temp_dir<list_memory_case> {};
+
+TEST_P(list_memory, within_the_list_and_the_token_held) {
+  const list_memory_case& c = GetParam();
+  if (list_program_path.empty()) GTEST_SKIP() << "no --list-program given";
+  if (windows || checked || !emulator.empty())
+    GTEST_SKIP() << "the emulator itself needs more address space than the limit";
+  make_fixture(dir_.path, repeated("Dictionary.txt", "hello world\n", std::uint64_t{40} << 20));
+  make_fixture(dir_.path, repeated("doc.txt", "z", std::uint64_t{50} << 20, "nothere hello ",
+                                   " world nothere2\n"));
+  e2e_case run{c.name, {}, c.arguments, "", 0};
+  run.address_space_limit = c.address_space_limit;
+  run_result r = run_program(dir_.path, run, list_program_path);
+  ASSERT_FALSE(r.timed_out);
+  ASSERT_TRUE(WIFEXITED(r.wait_status)) << "ended by signal " << WTERMSIG(r.wait_status);
+  EXPECT_EQ(WEXITSTATUS(r.wait_status), 1);
+  EXPECT_EQ(r.out, c.expected_stdout);
+  EXPECT_EQ(r.err, "");
+  EXPECT_LE(r.peak_rss, c.peak_rss_limit) << "peak resident memory, bytes";
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, list_memory, testing::ValuesIn(kListMemory), case_name());
 
 }  // namespace
 
