@@ -115,9 +115,9 @@ void complain(const char* name, int error) {
   std::fprintf(stderr, "%s: %s: %s\n", kName, name, std::strerror(error));
 }
 
-void complain_of_option(const char* what, const char* option, const char* quote_open,
-                        const char* quote_close) {
-  std::fprintf(stderr, "%s: %s%s%s%s\n", kName, what, quote_open, option, quote_close);
+// GNU getopt's words: "invalid option -- 'x'", "unrecognized option '--frob'".
+void complain_of_option(const char* what, const char* option) {
+  std::fprintf(stderr, "%s: %s'%s'\n", kName, what, option);
 }
 
 struct options {
@@ -179,9 +179,9 @@ bool parse_options(int argc, char** argv, options& chosen) {
           equals != nullptr ? static_cast<std::size_t>(equals - name) : std::strlen(name);
       const long_option* found = nullptr;
       for (const long_option& o : kLongOptions)
-        if (std::strncmp(o.name, name, length) == 0 && found == nullptr) found = &o;
+        if (length > 0 && std::strncmp(o.name, name, length) == 0 && found == nullptr) found = &o;
       if (found == nullptr) {
-        complain_of_option("unrecognized option ", arg, "'", "'");
+        complain_of_option("unrecognized option ", arg);
         return false;
       }
       const char* argument = nullptr;
@@ -212,13 +212,13 @@ bool parse_options(int argc, char** argv, options& chosen) {
           set_option(chosen, 'd', "", argv[++i]);
         } else {
           const char option[] = {*p, '\0'};
-          complain_of_option("option requires an argument -- ", option, "'", "'");
+          complain_of_option("option requires an argument -- ", option);
           return false;
         }
         break;
       } else {
         const char option[] = {*p, '\0'};
-        complain_of_option("invalid option -- ", option, "'", "'");
+        complain_of_option("invalid option -- ", option);
         return false;
       }
     }
@@ -293,7 +293,8 @@ bool check_one(const char* file, bool show_name, const options& chosen,
 // A write that failed ends the run. A reader that went away (a closed pipe)
 // chose to stop reading, which needs no message; any other failure does.
 int write_failure(const output& out) {
-  if (out.error() != EPIPE) std::fprintf(stderr, "%s: write error: %s\n", kName, std::strerror(out.error()));
+  if (out.error() != EPIPE)
+    std::fprintf(stderr, "%s: write error: %s\n", kName, std::strerror(out.error()));
   return 2;
 }
 

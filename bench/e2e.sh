@@ -78,8 +78,8 @@ bench_pair() {
   volume=$("$root/build-bench/scan_volume" document.txt Dictionary.txt)
   for round in 1 2 3; do
     read -r count seconds peak < <(measure "$root/build-bench/spellcheck")
-    read -r peer_count peer_seconds peer_peak < <(measure "$root/build-bench/spellcheck_peer")
     read -r list_lines list_seconds list_peak < <(measure_list)
+    read -r peer_count peer_seconds peer_peak < <(measure "$root/build-bench/spellcheck_peer")
     read -r memchr_rate memchr_best < <("$root/build-bench/scan_volume" --memchr 4 Dictionary.txt)
     echo "round $round: spellcheck $count issues, $seconds s, peak $peak KB; peer $peer_count issues, $peer_seconds s, peak $peer_peak KB; spellcheck-list $list_lines lines, $list_seconds s, peak $list_peak KB"
     if [ "$list_lines" != "$count" ]; then

@@ -99,6 +99,8 @@ const list_case kListCases[] = {
      kError + "invalid option -- 'q'\n", 2},
     {"unknown_long_option", {kDictionary, kNotes}, {"--lines", "notes.txt"}, "",
      kError + "unrecognized option '--lines'\n", 2},
+    {"long_option_without_a_name", {kDictionary, kNotes}, {"--=notes.txt"}, "",
+     kError + "unrecognized option '--=notes.txt'\n", 2},
     {"missing_argument", {kDictionary}, {"-d"}, "", kError + "option requires an argument -- 'd'\n",
      2},
     {"missing_long_argument", {kDictionary}, {"--dictionary"}, "",
