@@ -94,14 +94,15 @@ class document_scan {
     void operator()(unsigned char* bytes) const { std::free(bytes); }
   };
 
-  // The hot steps take the word list and the unfindable length as values,
-  // so that the loops keep them in registers rather than behind `this`.
   void feed_piece(const unsigned char* p, const unsigned char* end);
-  bool reserve_token(std::size_t more, std::size_t unfindable);
+  // Listing: the bytes of a carried token as they stand, and the telling.
   bool append_original(const unsigned char* from, const unsigned char* to);
   void report_missing(const unsigned char* start, const unsigned char* stop);
   void report_carried();
   void tell_missing(const unsigned char* bytes, std::size_t size, std::uint64_t length);
+  // The hot steps take the word list and the unfindable length as values,
+  // so that the loops keep them in registers rather than behind `this`.
+  bool reserve_token(std::size_t more, std::size_t unfindable);
   bool append_normalised(std::size_t unfindable, const unsigned char* from,
                          const unsigned char* to);
   void end_buffered_token(std::string_view text, const unsigned char* start,

@@ -123,12 +123,16 @@ TEST_F(memory_limits, every_limit_gives_a_whole_transcript) {
 // of short words and a 50 MB token. Counting (-c) takes the counting path
 // and fits the same limit as spellcheck; listing holds the token's first
 // 40 MiB, writes its first 64 bytes, and stays within the list plus that.
+// Under the smaller limit listing runs out of memory at the token: what
+// came before it is listed, and the shortage is an error.
 struct list_memory_case {
   const char* name;
   std::vector<std::string> arguments;
   std::string expected_stdout;
   rlim_t address_space_limit;
   std::uint64_t peak_rss_limit;
+  int status = 1;
+  std::string expected_stderr = "";
 };
 
 void PrintTo(const list_memory_case& c, std::ostream* os) { *os << c.name; }
@@ -137,6 +141,8 @@ const list_memory_case kListMemory[] = {
     {"counted", {"-c", "doc.txt"}, "3\n", rlim_t{64} << 20, std::uint64_t{46} << 20},
     {"listed", {"doc.txt"}, "nothere\n" + std::string(64, 'z') + "...\nnothere2\n",
      rlim_t{100} << 20, std::uint64_t{88} << 20},
+    {"listed_out_of_memory", {"doc.txt"}, "nothere\n", rlim_t{64} << 20, std::uint64_t{64} << 20, 2,
+     "spellcheck-list: doc.txt: Cannot allocate memory\n"},
 };
 
 class list_memory : public in_temp_dir<list_memory_case> {};
@@ -154,9 +160,9 @@ TEST_P(list_memory, within_the_list_and_the_token_held) {
   run_result r = run_program(dir_.path, run, list_program_path);
   ASSERT_FALSE(r.timed_out);
   ASSERT_TRUE(WIFEXITED(r.wait_status)) << "ended by signal " << WTERMSIG(r.wait_status);
-  EXPECT_EQ(WEXITSTATUS(r.wait_status), 1);
+  EXPECT_EQ(WEXITSTATUS(r.wait_status), c.status);
   EXPECT_EQ(r.out, c.expected_stdout);
-  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.err, c.expected_stderr);
   EXPECT_LE(r.peak_rss, c.peak_rss_limit) << "peak resident memory, bytes";
 }
 
