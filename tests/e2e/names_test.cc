@@ -43,6 +43,26 @@ class names_test : public in_temp_dir<e2e_case> {};
 
 TEST_P(names_test, transcript) { check_case(dir_.path, GetParam()); }
 
+// spellcheck-list opens the same names, a word list's too, and writes them
+// back unchanged before each count.
+TEST_P(names_test, listed_by_name) {
+  const e2e_case& c = GetParam();
+  if (list_program_path.empty()) GTEST_SKIP() << "no --list-program given";
+  const std::string& name = c.arguments[0];
+  const std::string words = "W\u00F6rter \u8F9E\u66F8.txt";
+  for (const fixture& f : c.files) make_fixture(dir_.path, f.name == "Dictionary.txt" ? file(words, f.content) : f);
+  const std::size_t end = c.expected_stdout.find(" Issues Found!");
+  const std::size_t start = c.expected_stdout.rfind('\n', end) + 1;
+  const std::string count = c.expected_stdout.substr(start, end - start);
+  e2e_case run{c.name, {}, {"-c", "-d", words, name, name}, "", 0};
+  run_result r = run_program(dir_.path, run, list_program_path);
+  ASSERT_FALSE(r.timed_out);
+  ASSERT_TRUE(WIFEXITED(r.wait_status));
+  EXPECT_EQ(WEXITSTATUS(r.wait_status), count == "0" ? 0 : 1);
+  EXPECT_EQ(r.out, render_expected(name + ":" + count + "\n" + name + ":" + count + "\n"));
+  EXPECT_EQ(r.err, "");
+}
+
 INSTANTIATE_TEST_SUITE_P(cases, names_test, testing::ValuesIn(kNames), case_name());
 
 }  // namespace
