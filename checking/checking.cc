@@ -105,17 +105,22 @@ constexpr std::size_t kFirstTokenCapacity = 256;
 // piece by piece never needs its old and new blocks side by side, and memory
 // stays at the longest token the word list could hold.
 bool document_scan::reserve_token(std::size_t more, std::size_t unfindable) {
-  std::size_t needed = std::min(token_size_ + more, unfindable);
+  const std::size_t needed = std::min(token_size_ + more, unfindable);
   if (needed <= token_capacity_) return true;
-  needed = std::max(needed, std::min(kFirstTokenCapacity, unfindable));
-  void* grown = std::realloc(token_.get(), needed);
+  return grow(token_, token_capacity_, std::max(needed, std::min(kFirstTokenCapacity, unfindable)));
+}
+
+// Grows `buffer` of `capacity` bytes to `needed`; false, and the scan
+// stopped, when memory has run out.
+bool document_scan::grow(buffer& bytes, std::size_t& capacity, std::size_t needed) {
+  void* grown = std::realloc(bytes.get(), needed);
   if (grown == nullptr) {
     out_of_memory_ = stopped_ = true;
     return false;
   }
-  (void)token_.release();
-  token_.reset(static_cast<unsigned char*>(grown));
-  token_capacity_ = needed;
+  (void)bytes.release();
+  bytes.reset(static_cast<unsigned char*>(grown));
+  capacity = needed;
   return true;
 }
 
@@ -303,18 +308,10 @@ bool document_scan::append_original(const unsigned char* from, const unsigned ch
   original_length_ += size;
   const std::size_t keep = std::min(size, held_limit_ + 1 - original_size_);
   if (keep == 0) return true;
-  if (original_size_ + keep > original_capacity_) {
-    const std::size_t needed =
-        std::max(original_size_ + keep, std::min(kFirstTokenCapacity, held_limit_ + 1));
-    void* grown = std::realloc(original_.get(), needed);
-    if (grown == nullptr) {
-      out_of_memory_ = stopped_ = true;
-      return false;
-    }
-    (void)original_.release();
-    original_.reset(static_cast<unsigned char*>(grown));
-    original_capacity_ = needed;
-  }
+  if (original_size_ + keep > original_capacity_ &&
+      !grow(original_, original_capacity_,
+            std::max(original_size_ + keep, std::min(kFirstTokenCapacity, held_limit_ + 1))))
+    return false;
   std::memcpy(original_.get() + original_size_, from, keep);
   original_size_ += keep;
   return true;

@@ -93,6 +93,8 @@ class document_scan {
   struct free_bytes {
     void operator()(unsigned char* bytes) const { std::free(bytes); }
   };
+  using buffer = std::unique_ptr<unsigned char[], free_bytes>;
+  bool grow(buffer& bytes, std::size_t& capacity, std::size_t needed);
 
   void feed_piece(const unsigned char* p, const unsigned char* end);
   // Listing: the bytes of a carried token as they stand, and the telling.
@@ -129,7 +131,7 @@ class document_scan {
   const classify_fn classify_;
 
   // Normalised bytes of the token being read: `token_size_` of `token_capacity_`.
-  std::unique_ptr<unsigned char[], free_bytes> token_;
+  buffer token_;
   std::size_t token_size_ = 0;
   std::size_t token_capacity_ = 0;
   bool in_token_ = false;       // the last piece ended inside a token
@@ -144,7 +146,7 @@ class document_scan {
   // piece being fed.
   const missing_list list_;
   const std::size_t held_limit_;
-  std::unique_ptr<unsigned char[], free_bytes> original_;
+  buffer original_;
   std::size_t original_size_ = 0;
   std::size_t original_capacity_ = 0;
   std::uint64_t original_length_ = 0;
