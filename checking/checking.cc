@@ -422,9 +422,7 @@ document_check check_open_document(std::FILE* file, std::string_view dictionary_
   int read_error = 0;
   std::uint64_t done = 0;
   for (;;) {
-    errno = 0;
-    std::size_t got = std::fread(block, 1, kReadBlock, file);
-    if (got < kReadBlock && std::ferror(file) != 0) read_error = errno != 0 ? errno : EIO;
+    std::size_t got = read_text_block(file, block, kReadBlock, &read_error);
     if (progress.tell == nullptr) {
       scan.feed(block, got);
     } else {

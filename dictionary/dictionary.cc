@@ -58,9 +58,7 @@ dictionary_load load_dictionary_file(const char* path) {
 
   try {
     for (;;) {
-      errno = 0;
-      std::size_t got = std::fread(block, 1, kReadBlock, file);
-      if (got < kReadBlock && std::ferror(file) != 0) read_error = errno != 0 ? errno : EIO;
+      std::size_t got = read_text_block(file, block, kReadBlock, &read_error);
       text.append(block, got);
       if (got < kReadBlock) break;
     }
