@@ -52,6 +52,13 @@ std::string report(const std::string& count) {
 }
 std::string transcript(const std::string& count) { return kStart + kChecking + report(count); }
 
+std::string count_in(const std::string& transcript) {
+  const std::size_t end = transcript.find(" Issues Found!");
+  if (end == std::string::npos) return "";
+  const std::size_t start = transcript.rfind('\n', end) + 1;
+  return transcript.substr(start, end - start);
+}
+
 fixture file(std::string name, std::string content) {
   return {fixture::file, std::move(name), std::move(content)};
 }

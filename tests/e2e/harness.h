@@ -48,6 +48,8 @@ inline const std::string kReadError = "ERROR: Unable to read file!\n\n" + kPause
 inline const std::string kNoFile = "ERROR: No file!\n\n" + kPause;
 std::string report(const std::string& count);
 std::string transcript(const std::string& count);
+// The count that an expected transcript reports, or "" when it has none.
+std::string count_in(const std::string& transcript);
 
 // What the working directory holds before the run.
 struct fixture {

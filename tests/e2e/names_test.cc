@@ -50,10 +50,10 @@ TEST_P(names_test, listed_by_name) {
   if (list_program_path.empty()) GTEST_SKIP() << "no --list-program given";
   const std::string& name = c.arguments[0];
   const std::string words = "W\u00F6rter \u8F9E\u66F8.txt";
-  for (const fixture& f : c.files) make_fixture(dir_.path, f.name == "Dictionary.txt" ? file(words, f.content) : f);
-  const std::size_t end = c.expected_stdout.find(" Issues Found!");
-  const std::size_t start = c.expected_stdout.rfind('\n', end) + 1;
-  const std::string count = c.expected_stdout.substr(start, end - start);
+  for (const fixture& f : c.files)
+    make_fixture(dir_.path, f.name == "Dictionary.txt" ? file(words, f.content) : f);
+  const std::string count = count_in(c.expected_stdout);
+  ASSERT_FALSE(count.empty());
   e2e_case run{c.name, {}, {"-c", "-d", words, name, name}, "", 0};
   run_result r = run_program(dir_.path, run, list_program_path);
   ASSERT_FALSE(r.timed_out);

@@ -146,12 +146,9 @@ TEST_P(transcripts_test, list_agrees_with_count) {
   if (checked && c.huge) GTEST_SKIP() << "too slow under valgrind and sanitizers";
   const std::string& transcript = windows && !c.windows_stdout.empty() ? c.windows_stdout
                                                                         : c.expected_stdout;
-  const std::size_t count_end = transcript.find(" Issues Found!");
-  if (c.arguments.empty() || count_end == std::string::npos || c.stdout_kind != output::file)
+  const std::string count = count_in(transcript);
+  if (c.arguments.empty() || count.empty() || c.stdout_kind != output::file)
     GTEST_SKIP() << "no count to agree with";
-  const std::string count =
-      transcript.substr(transcript.rfind('\n', count_end) + 1,
-                        count_end - transcript.rfind('\n', count_end) - 1);
   const bool dictionary_error = transcript.find(kDictionaryError) != std::string::npos;
   const bool document_error = transcript.find(kOpenError) != std::string::npos ||
                               transcript.find(kReadError) != std::string::npos;
