@@ -42,6 +42,17 @@ std::size_t occurrences(const std::string& text, const std::string& part) {
   return n;
 }
 
+// Reads what `fd` shows into `shown` until `part` has appeared `times`
+// times or 20 s pass; returns how many times it has.
+std::size_t read_until_shown(int fd, std::string& shown, const std::string& part,
+                             std::size_t times) {
+  wait_until([&] {
+    read_at_least(fd, shown, shown.size() + 1, 20);
+    return occurrences(shown, part) >= times;
+  }, 20);
+  return occurrences(shown, part);
+}
+
 // ---------------------------------------------------------------------------
 // The program alone on a pseudo-terminal whose far end the test keeps open.
 
@@ -516,11 +527,9 @@ TEST_P(job_control_test, terminal_as_the_shell_had_it) {
         }
         break;
       case js::expect_prompt: {
-        wait_until([&] {
-          read_at_least(terminal.master, shown, shown.size() + 1, 20);
-          return occurrences(shown, prompt) >= static_cast<std::size_t>(s.value);
-        }, 20);
-        ASSERT_EQ(occurrences(shown, prompt), static_cast<std::size_t>(s.value))
+        ASSERT_EQ(read_until_shown(terminal.master, shown, prompt,
+                                   static_cast<std::size_t>(s.value)),
+                  static_cast<std::size_t>(s.value))
             << "the terminal showed: " << shown;
         if (c.piped_to_pager) {
           // The pager has the terminal before the key is typed.
@@ -751,10 +760,7 @@ TEST_P(real_shell_test, terminal_as_the_shell_had_it) {
   std::size_t readies = 0;
   auto wait_ready = [&] {
     ++readies;
-    bool ok = wait_until([&] {
-      read_at_least(terminal.master, shown, shown.size() + 1, 20);
-      return occurrences(shown, kReady) >= readies;
-    }, 20);
+    bool ok = read_until_shown(terminal.master, shown, kReady, readies) >= readies;
     // The line editor takes the terminal as it shows its prompt; let it
     // settle.
     usleep(200 * 1000);
@@ -798,11 +804,9 @@ TEST_P(real_shell_test, terminal_as_the_shell_had_it) {
         ASSERT_EQ(kill(run, s.value), 0);
         break;
       case typed::prompt:
-        wait_until([&] {
-          read_at_least(terminal.master, shown, shown.size() + 1, 20);
-          return occurrences(shown, kPrompt) >= static_cast<std::size_t>(s.value);
-        }, 20);
-        ASSERT_EQ(occurrences(shown, kPrompt), static_cast<std::size_t>(s.value))
+        ASSERT_EQ(read_until_shown(terminal.master, shown, kPrompt,
+                                   static_cast<std::size_t>(s.value)),
+                  static_cast<std::size_t>(s.value))
             << "the terminal showed: " << shown;
         EXPECT_TRUE(wait_until([&] { return same_settings(key_mode, terminal.settings()); }, 5))
             << settings_difference(key_mode, terminal.settings());
@@ -817,11 +821,8 @@ TEST_P(real_shell_test, terminal_as_the_shell_had_it) {
                 << "; the terminal showed " << shown;
         break;
       case typed::pager_mode:
-        wait_until([&] {
-          read_at_least(terminal.master, shown, shown.size() + 1, 20);
-          return occurrences(shown, kLinePrompt) >= 1;
-        }, 20);
-        ASSERT_EQ(occurrences(shown, kLinePrompt), 1u) << "the terminal showed: " << shown;
+        ASSERT_EQ(read_until_shown(terminal.master, shown, kLinePrompt, 1), 1u)
+            << "the terminal showed: " << shown;
         EXPECT_TRUE(wait_until([&] { return (terminal.settings().c_lflag & ICANON) == 0; }, 20));
         break;
       case typed::ready: ASSERT_TRUE(wait_ready()) << "the terminal showed: " << shown; break;
