@@ -23,17 +23,36 @@ inline bool reference_contains(std::string_view text, std::string_view token) {
   return text.find(token) != std::string_view::npos;
 }
 
-// How many tokens of `document` are not in `dictionary_text`.
-inline std::int64_t reference_count(std::string_view dictionary_text, std::string_view document) {
+// The whitespace-separated tokens of `document`, each with its line (from 1).
+struct reference_token {
+  std::string_view bytes;
+  std::size_t line;
+};
+
+inline std::vector<reference_token> reference_tokens(std::string_view document) {
   const std::string_view space = " \t\n\v\f\r";
-  std::int64_t count = 0;
-  std::size_t at = 0;
+  std::vector<reference_token> tokens;
+  std::size_t at = 0, counted = 0, line = 1;
   while ((at = document.find_first_not_of(space, at)) != std::string_view::npos) {
     std::size_t end = std::min(document.find_first_of(space, at), document.size());
-    if (!reference_contains(dictionary_text, reference_normalise(document.substr(at, end - at))))
-      ++count;
+    line += static_cast<std::size_t>(std::count(document.begin() + static_cast<std::ptrdiff_t>(counted),
+                                                document.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+    counted = at;
+    tokens.push_back({document.substr(at, end - at), line});
     at = end;
   }
+  return tokens;
+}
+
+inline bool reference_missing_token(std::string_view dictionary_text, std::string_view token) {
+  return !reference_contains(dictionary_text, reference_normalise(token));
+}
+
+// How many tokens of `document` are not in `dictionary_text`.
+inline std::int64_t reference_count(std::string_view dictionary_text, std::string_view document) {
+  std::int64_t count = 0;
+  for (const reference_token& token : reference_tokens(document))
+    count += reference_missing_token(dictionary_text, token.bytes);
   return count;
 }
 
@@ -44,26 +63,17 @@ inline std::int64_t reference_count(std::string_view dictionary_text, std::strin
 inline std::vector<std::string> reference_missing(std::string_view dictionary_text,
                                                   std::string_view document,
                                                   std::size_t shortened_at) {
-  const std::string_view space = " \t\n\v\f\r";
   std::vector<std::string> missing;
-  std::size_t at = 0, counted = 0, newlines = 0;
-  while ((at = document.find_first_not_of(space, at)) != std::string_view::npos) {
-    std::size_t end = std::min(document.find_first_of(space, at), document.size());
-    std::string_view token = document.substr(at, end - at);
-    newlines += static_cast<std::size_t>(std::count(document.begin() + static_cast<std::ptrdiff_t>(counted),
-                                                    document.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
-    counted = at;
-    if (!reference_contains(dictionary_text, reference_normalise(token))) {
-      std::string line = std::to_string(1 + newlines);
-      std::string shown(token);
-      if (token.size() > std::max(dictionary_text.size(), shortened_at)) {
-        std::size_t cut = shortened_at;
-        while (cut > shortened_at - 3 && (static_cast<unsigned char>(token[cut]) & 0xC0) == 0x80) --cut;
-        shown = std::string(token.substr(0, cut)) + "...";
-      }
-      missing.push_back(line + ":" + shown);
+  for (const reference_token& token : reference_tokens(document)) {
+    if (!reference_missing_token(dictionary_text, token.bytes)) continue;
+    std::string shown(token.bytes);
+    if (token.bytes.size() > std::max(dictionary_text.size(), shortened_at)) {
+      std::size_t cut = shortened_at;
+      while (cut > shortened_at - 3 && (static_cast<unsigned char>(token.bytes[cut]) & 0xC0) == 0x80)
+        --cut;
+      shown = std::string(token.bytes.substr(0, cut)) + "...";
     }
-    at = end;
+    missing.push_back(std::to_string(token.line) + ":" + shown);
   }
   return missing;
 }
