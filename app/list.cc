@@ -19,7 +19,6 @@
 #include "app/console.h"
 #include "checking/checking.h"
 #include "dictionary/dictionary.h"
-#include "platform/text_file.h"
 
 #ifndef SPELLCHECK_VERSION
 #error "the build defines SPELLCHECK_VERSION"
@@ -256,24 +255,19 @@ bool check_one(const char* file, bool show_name, const options& chosen,
                std::string_view dictionary_text, output& out, std::int64_t& missing) {
   const bool standard_input = std::strcmp(file, "-") == 0;
   const char* name = standard_input ? kStandardInput : file;
-  std::FILE* stream = stdin;
-  if (standard_input) {
-    std::clearerr(stdin);  // a second "-" reads on after an end of file, as cat does
-  } else {
-    stream = open_text_file(file);
-    if (stream == nullptr) {
-      const int error = errno;
-      out.flush();
-      complain(name, error);
-      return false;
-    }
-    std::setvbuf(stream, nullptr, _IONBF, 0);
-  }
   listing l{&out, show_name ? name : nullptr, chosen.line_numbers};
   missing_list list;
   if (!chosen.count_only) list = {list_token, &l};
-  const document_check check = check_open_document(stream, dictionary_text, {}, list);
-  if (!standard_input) std::fclose(stream);
+  // A second "-" reads on after an end of file, as cat does.
+  if (standard_input) std::clearerr(stdin);
+  const document_check check = standard_input
+                                   ? check_open_document(stdin, dictionary_text, {}, list)
+                                   : check_document(file, dictionary_text, {}, list);
+  if (!check.opened) {
+    out.flush();
+    complain(name, check.error);
+    return false;
+  }
   missing += check.issue_count;
   if (out.failed()) return false;
   if (chosen.count_only) {

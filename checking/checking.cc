@@ -446,7 +446,7 @@ document_check check_open_document(std::FILE* file, std::string_view dictionary_
 }
 
 document_check check_document(const char* path, std::string_view dictionary_text,
-                              check_progress progress) {
+                              check_progress progress, missing_list list) {
   std::FILE* file = open_text_file(path);
   if (file == nullptr) {
     document_check result;
@@ -455,7 +455,7 @@ document_check check_document(const char* path, std::string_view dictionary_text
   }
   // The block is our buffer; stdio's own would only add a copy.
   std::setvbuf(file, nullptr, _IONBF, 0);
-  document_check result = check_open_document(file, dictionary_text, progress);
+  document_check result = check_open_document(file, dictionary_text, progress, list);
   std::fclose(file);
   return result;
 }

@@ -52,9 +52,10 @@ struct check_progress {
 };
 
 // Checks the document at `path` against `dictionary_text`, telling
-// `progress`, if it has a `tell`, how far it has got.
+// `progress`, if it has a `tell`, how far it has got, and `list`, if it has
+// one, each missing token.
 document_check check_document(const char* path, std::string_view dictionary_text,
-                              check_progress progress = {});
+                              check_progress progress = {}, missing_list list = {});
 
 // Checks the document open as `file`, from where it stands to its end,
 // telling `list` each missing token if it has a `tell`. Unbuffering the
