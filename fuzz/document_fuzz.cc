@@ -28,9 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<std::string> expected_list =
       reference_missing(dictionary, document, kShortenedToken);
   missing_list record{[](void* context, const missing_token& token) {
-                        static_cast<std::vector<std::string>*>(context)->push_back(
-                            std::to_string(token.line) + ":" + std::string(token.bytes, token.size) +
-                            (token.shortened ? "..." : ""));
+                        static_cast<std::vector<std::string>*>(context)->push_back(listed_form(
+                            token.line, std::string_view(token.bytes, token.size), token.shortened));
                         return true;
                       },
                       nullptr};

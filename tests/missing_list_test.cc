@@ -21,13 +21,11 @@ namespace {
 using namespace std::string_literals;
 using listed = std::vector<std::string>;
 
-// Records each told token as "LINE:TOKEN", with "..." after a shortened one.
+// Records each told token in listed_form().
 missing_list recorder(listed& tokens) {
   return {[](void* context, const missing_token& token) {
-            std::string shown = std::to_string(token.line) + ":" +
-                                std::string(token.bytes, token.size) +
-                                (token.shortened ? "..." : "");
-            static_cast<listed*>(context)->push_back(shown);
+            static_cast<listed*>(context)->push_back(listed_form(
+                token.line, std::string_view(token.bytes, token.size), token.shortened));
             return true;
           },
           &tokens};

@@ -56,8 +56,14 @@ inline std::int64_t reference_count(std::string_view dictionary_text, std::strin
   return count;
 }
 
-// The missing tokens of `document` as spellcheck-list writes them, each as
-// "LINE:TOKEN": the token's bytes as they stand, or, for one longer than
+// One told token written down for comparing: "LINE:BYTES", and "..." after
+// a shortened one.
+inline std::string listed_form(std::size_t line, std::string_view bytes, bool shortened) {
+  return std::to_string(line) + ":" + std::string(bytes) + (shortened ? "..." : "");
+}
+
+// The missing tokens of `document` as spellcheck-list writes them, each in
+// listed_form(): the token's bytes as they stand, or, for one longer than
 // both the word list and `shortened_at` bytes, its first `shortened_at`
 // bytes (fewer when that would cut a UTF-8 character) and "...".
 inline std::vector<std::string> reference_missing(std::string_view dictionary_text,
@@ -66,14 +72,14 @@ inline std::vector<std::string> reference_missing(std::string_view dictionary_te
   std::vector<std::string> missing;
   for (const reference_token& token : reference_tokens(document)) {
     if (!reference_missing_token(dictionary_text, token.bytes)) continue;
-    std::string shown(token.bytes);
-    if (token.bytes.size() > std::max(dictionary_text.size(), shortened_at)) {
+    std::string_view shown = token.bytes;
+    const bool shortened = shown.size() > std::max(dictionary_text.size(), shortened_at);
+    if (shortened) {
       std::size_t cut = shortened_at;
-      while (cut > shortened_at - 3 && (static_cast<unsigned char>(token.bytes[cut]) & 0xC0) == 0x80)
-        --cut;
-      shown = std::string(token.bytes.substr(0, cut)) + "...";
+      while (cut > shortened_at - 3 && (static_cast<unsigned char>(shown[cut]) & 0xC0) == 0x80) --cut;
+      shown = shown.substr(0, cut);
     }
-    missing.push_back(std::to_string(token.line) + ":" + shown);
+    missing.push_back(listed_form(token.line, shown, shortened));
   }
   return missing;
 }
