@@ -16,6 +16,12 @@ namespace {
 
 using namespace std::string_literals;
 
+std::string repeat(const std::string& piece, std::size_t times) {
+  std::string out;
+  for (std::size_t i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
 class lookup_paths : public each_instruction_set {
  protected:
   // Checks one case, and says which it was when it fails.
@@ -89,18 +95,41 @@ TEST_P(lookup_paths, boundaries_and_ends) {
   }
 }
 
+// Long candidates that match for many bytes and then differ: a confirm that
+// compares only a vector's worth, or one vector too few, would take them for
+// the token. The token's rare bytes lead, so the probes match at the near
+// miss and only the whole comparison can tell; the near miss stands in the
+// middle of the text, at its very end, and as the whole text.
+TEST_P(lookup_paths, long_candidates_that_differ_late) {
+  const std::string common = "etaoinshr";
+  for (std::size_t length : {31, 32, 33, 63, 64, 65, 127, 128, 129, 4099}) {
+    std::string token = "qxj";
+    while (token.size() < length) token += common[token.size() % common.size()];
+    const scan_probes probes = choose_probes(token);
+    for (std::size_t differ : std::vector<std::size_t>{30, 31, 32, 33, 62, 63, 64, 65, 126, 127, 128,
+                                                       2048, length - 1}) {
+      if (differ >= length) continue;
+      for (int k = 0; k < probes.count; ++k)
+        ASSERT_NE(probes.offset[k], differ) << "a probe sits where the near miss differs";
+      std::string near_miss = token;
+      near_miss[differ] = near_miss[differ] == 'e' ? 't' : 'e';
+      const std::string words = "apple\n" + near_miss + "\nbanana\n";
+      const std::string line = repeat(words, 3);
+      const std::string theme = "differs at byte " + std::to_string(differ);
+      expect_same(line, token, theme.c_str());
+      expect_same(line + near_miss, token, (theme + ", at the end").c_str());
+      expect_same(near_miss, token, (theme + ", the whole text").c_str());
+      expect_same(line + token, token, (theme + ", the token after it").c_str());
+    }
+  }
+}
+
 struct text_case {
   const char* name;
   std::string text;
   std::vector<std::string> tokens;
 };
 
-
-std::string repeat(const std::string& piece, std::size_t times) {
-  std::string out;
-  for (std::size_t i = 0; i < times; ++i) out += piece;
-  return out;
-}
 
 const std::vector<text_case>& text_cases() {
   static const std::vector<text_case> cases = {
