@@ -106,8 +106,9 @@ TEST_P(lookup_paths, long_candidates_that_differ_late) {
     std::string token = "qxj";
     while (token.size() < length) token += common[token.size() % common.size()];
     const scan_probes probes = choose_probes(token);
-    for (std::size_t differ : std::vector<std::size_t>{30, 31, 32, 33, 62, 63, 64, 65, 126, 127, 128,
-                                                       2048, length - 1}) {
+    const std::vector<std::size_t> differing = {30, 31,  32,  33,  62,   63,        64,
+                                                65, 126, 127, 128, 2048, length - 1};
+    for (std::size_t differ : differing) {
       if (differ >= length) continue;
       for (int k = 0; k < probes.count; ++k)
         ASSERT_NE(probes.offset[k], differ) << "a probe sits where the near miss differs";
