@@ -22,3 +22,8 @@ __attribute__((target("avx2"), noinline)) bool loop(const unsigned char* text, s
 }  // namespace
 
 bool (*const two_probe_loop)(const unsigned char*, std::size_t) = loop;
+
+bool two_probe_loop_runs() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2");
+}

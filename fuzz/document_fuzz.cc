@@ -14,8 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "checking/checking.h"
-#include "platform/instruction_set.h"
+#include "app/list_sink.h"
+#include "checking/document_scan.h"
+#include "checking/kernels.h"
 #include "tests/reference.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -36,14 +37,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::uint32_t seed = 2166136261u;
   for (std::size_t i = 0; i < size; ++i) seed = (seed ^ data[i]) * 16777619u;
-  for (instruction_set set : kInstructionSets) {
-    if (!instruction_set_supported(set)) continue;
-    choose_instruction_set(set);
+  for (const kernel_set& set : kernel_sets()) {
+    if (!set.supported()) continue;
+    choose_kernels(set);
     std::uint32_t state = seed | 1;
     std::vector<std::string> told;
     record.context = &told;
-    document_scan scan(dictionary);
-    document_scan listing(dictionary, record);
+    counting_sink count;
+    document_scan<counting_sink> scan(dictionary, count);
+    listing_sink list(dictionary, record);
+    document_scan<listing_sink> listing(dictionary, list);
     std::size_t at = 0;
     while (at < document.size()) {
       state ^= state << 13;
@@ -58,8 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     scan.finish();
     listing.finish();
-    if (scan.issue_count() != expected) std::abort();
-    if (listing.issue_count() != expected || told != expected_list) std::abort();
+    if (count.issue_count() != expected) std::abort();
+    if (list.issue_count() != expected || told != expected_list) std::abort();
   }
   return 0;
 }

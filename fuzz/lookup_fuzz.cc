@@ -7,7 +7,7 @@
 
 #include "checking/checking.h"
 #include "dictionary/dictionary.h"
-#include "platform/instruction_set.h"
+#include "checking/kernels.h"
 #include "tests/reference.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -20,16 +20,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   normalise_token(normalised);
   if (normalised != reference_normalise(token)) std::abort();
 
-  for (instruction_set set : kInstructionSets) {
-    if (!instruction_set_supported(set)) continue;
-    choose_instruction_set(set);
+  for (const kernel_set& set : kernel_sets()) {
+    if (!set.supported()) continue;
     for (const std::string& t : {token, normalised}) {
-      if (dictionary_contains(text, t) != reference_contains(text, t)) std::abort();
+      if (dictionary_contains(text, t, set.scan) != reference_contains(text, t)) std::abort();
       // A token cut from the text itself is always found.
       if (!text.empty()) {
         std::size_t at = t.size() % text.size();
         std::string piece = text.substr(at, t.size());
-        if (!dictionary_contains(text, piece)) std::abort();
+        if (!dictionary_contains(text, piece, set.scan)) std::abort();
       }
     }
   }

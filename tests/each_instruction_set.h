@@ -1,5 +1,6 @@
-// Tests run once on each instruction set: the set is chosen for the whole
-// process while the test runs, and the one before it is chosen again after.
+// Tests run once on each instruction set of the build: the set's kernels are
+// chosen for the whole process while the test runs, and the ones before are
+// chosen again after. A set this CPU does not run is skipped, saying so.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,39 +8,45 @@
 #include <string>
 #include <vector>
 
-#include "platform/instruction_set.h"
+#include "checking/kernels.h"
 
-class each_instruction_set : public testing::TestWithParam<instruction_set> {
+class each_instruction_set : public testing::TestWithParam<const kernel_set*> {
  protected:
   void SetUp() override {
-    if (!instruction_set_supported(GetParam()))
-      GTEST_SKIP() << instruction_set_name(GetParam()) << " is not supported on this CPU";
-    choose_instruction_set(GetParam());
+    if (!GetParam()->supported()) GTEST_SKIP() << GetParam()->name << " is not supported on this CPU";
+    choose_kernels(*GetParam());
   }
-  void TearDown() override { choose_instruction_set(before_); }
+  void TearDown() override { choose_kernels(before_); }
+  const kernel_set& kernels() const { return *GetParam(); }
 
  private:
-  instruction_set before_ = chosen_instruction_set();
+  const kernel_set& before_ = chosen_kernels();
 };
 
+inline std::vector<const kernel_set*> every_kernel_set() {
+  std::vector<const kernel_set*> sets;
+  for (const kernel_set& set : kernel_sets()) sets.push_back(&set);
+  return sets;
+}
+
 // The sets with vector kernels: every set but the portable one.
-inline std::vector<instruction_set> vector_instruction_sets() {
-  std::vector<instruction_set> sets;
-  for (instruction_set set : kInstructionSets)
-    if (set != instruction_set::portable) sets.push_back(set);
+inline std::vector<const kernel_set*> vector_kernel_sets() {
+  std::vector<const kernel_set*> sets;
+  for (const kernel_set& set : kernel_sets())
+    if (set.classify != nullptr) sets.push_back(&set);
   return sets;
 }
 
 // Names the instances of a suite by vector instruction set: kernels/avx2, ...
-#define INSTANTIATE_ON_EACH_VECTOR_SET(suite)                                          \
-  INSTANTIATE_TEST_SUITE_P(kernels, suite, testing::ValuesIn(vector_instruction_sets()), \
-                           [](const testing::TestParamInfo<instruction_set>& info) {     \
-                             return std::string(instruction_set_name(info.param));       \
+#define INSTANTIATE_ON_EACH_VECTOR_SET(suite)                                        \
+  INSTANTIATE_TEST_SUITE_P(kernels, suite, testing::ValuesIn(vector_kernel_sets()), \
+                           [](const testing::TestParamInfo<const kernel_set*>& info) { \
+                             return std::string(info.param->name);                  \
                            })
 
 // Names the instances of a suite by instruction set: paths/avx2, ...
-#define INSTANTIATE_ON_EACH_INSTRUCTION_SET(suite)                                  \
-  INSTANTIATE_TEST_SUITE_P(paths, suite, testing::ValuesIn(kInstructionSets),        \
-                           [](const testing::TestParamInfo<instruction_set>& info) { \
-                             return std::string(instruction_set_name(info.param));   \
+#define INSTANTIATE_ON_EACH_INSTRUCTION_SET(suite)                                    \
+  INSTANTIATE_TEST_SUITE_P(paths, suite, testing::ValuesIn(every_kernel_set()),       \
+                           [](const testing::TestParamInfo<const kernel_set*>& info) { \
+                             return std::string(info.param->name);                  \
                            })

@@ -26,7 +26,7 @@ class lookup_paths : public each_instruction_set {
  protected:
   // Checks one case, and says which it was when it fails.
   void expect_same(const std::string& text, const std::string& token, const char* theme) {
-    ASSERT_EQ(dictionary_contains(text, token), reference_contains(text, token))
+    ASSERT_EQ(dictionary_contains(text, token, kernels().scan), reference_contains(text, token))
         << theme << ": text of " << text.size() << " bytes, token of " << token.size()
         << " bytes [" << token << "]";
   }
@@ -66,9 +66,9 @@ TEST_P(lookup_paths, text_at_every_alignment) {
       std::fill(text, text + 600, 'a');
       std::copy(token.begin(), token.end(), text + at);
       const std::string_view view(text, 600);
-      ASSERT_TRUE(dictionary_contains(view, token)) << "text at " << start << ", token at " << at;
+      ASSERT_TRUE(dictionary_contains(view, token, kernels().scan)) << "text at " << start << ", token at " << at;
       text[at] = 'a';  // now a near miss only
-      ASSERT_FALSE(dictionary_contains(view, token)) << "text at " << start << ", token at " << at;
+      ASSERT_FALSE(dictionary_contains(view, token, kernels().scan)) << "text at " << start << ", token at " << at;
     }
   }
 }
@@ -182,12 +182,12 @@ TEST_P(lookup_paths, random_differential) {
 
 INSTANTIATE_ON_EACH_INSTRUCTION_SET(lookup_paths);
 
-// The set in use is one this CPU runs, and dictionary_contains() agrees with it.
+// The set in use is one this CPU runs, and its kernel answers.
 TEST(scan_dispatch, chosen_set_is_supported) {
-  EXPECT_TRUE(instruction_set_supported(chosen_instruction_set()));
-  EXPECT_TRUE(instruction_set_supported(instruction_set::portable));
-  EXPECT_TRUE(dictionary_contains("catalogue\n", "talog"));
-  EXPECT_FALSE(dictionary_contains("catalogue\n", "dog"));
+  EXPECT_TRUE(chosen_kernels().supported());
+  EXPECT_TRUE(kernel_sets().begin()->supported());
+  EXPECT_TRUE(dictionary_contains("catalogue\n", "talog", chosen_kernels().scan));
+  EXPECT_FALSE(dictionary_contains("catalogue\n", "dog", chosen_kernels().scan));
 }
 
 // Probes are token bytes at their own offsets, rarest first.
