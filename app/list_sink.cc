@@ -71,7 +71,7 @@ void listing_sink::piece_end(const unsigned char* end) {
 }
 
 document_check list_document(text_reader& file, std::string_view dictionary_text,
-                             missing_list list) {
+                             missing_list list, token_buffer& tokens) {
   listing_sink sink(dictionary_text, list);
-  return check_file(file, dictionary_text, {}, sink);
+  return check_file(file, dictionary_text, sink, tokens, {}, cut_token::dropped);
 }

@@ -27,11 +27,14 @@ struct missing_token {
 constexpr std::size_t kShortenedToken = 64;
 
 // Told each missing token, in document order; returns false to stop the
-// scan there (the reader went away). `context` is the caller's, handed back
-// on every call.
+// scan there (the reader went away). Told `read_done`, if it has one, once
+// the bytes of a read are checked, before the next read may wait: what was
+// listed then belongs on its way. `context` is the caller's, handed back on
+// every call.
 struct missing_list {
   bool (*tell)(void* context, const missing_token& token) = nullptr;
   void* context = nullptr;
+  void (*read_done)(void* context) = nullptr;
 };
 
 class listing_sink {
@@ -44,6 +47,9 @@ class listing_sink {
   bool carried(const unsigned char* from, const unsigned char* to, bool starts);
   bool missing_carried();
   void piece_end(const unsigned char* end);
+  void read_done() {
+    if (list_.read_done != nullptr) list_.read_done(list_.context);
+  }
   std::int64_t issue_count() const { return count_; }
   int error() const { return error_; }
 
@@ -66,6 +72,8 @@ class listing_sink {
   int error_ = 0;
 };
 
-// Lists the missing tokens of `file`, read from where it stands to its end.
+// Lists the missing tokens of `file`, read from where it stands to its end;
+// `tokens` as check_file() takes it. A token cut short by a read error is not
+// listed: it does not stand in the document as read.
 document_check list_document(text_reader& file, std::string_view dictionary_text,
-                             missing_list list);
+                             missing_list list, token_buffer& tokens);

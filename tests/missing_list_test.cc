@@ -166,7 +166,8 @@ TEST(listing_stops, when_the_list_says_so) {
                     &told};
   text_reader file;
   ASSERT_TRUE(file.open(path.c_str()));
-  document_check check = list_document(file, "hello\n", list);
+  token_buffer tokens;
+  document_check check = list_document(file, "hello\n", list, tokens);
   EXPECT_EQ(told, 3);
   EXPECT_TRUE(check.opened);
   EXPECT_FALSE(check.complete);
@@ -184,7 +185,8 @@ TEST(listing_long_tokens, across_read_blocks) {
   listed told;
   text_reader file;
   ASSERT_TRUE(file.open(path.c_str()));
-  document_check check = list_document(file, "hello\n", recorder(told));
+  token_buffer tokens;
+  document_check check = list_document(file, "hello\n", recorder(told), tokens);
   EXPECT_TRUE(check.complete);
   EXPECT_EQ(told, (listed{"1:zz", "2:\xC3\xA9" + std::string(62, 'q') + "...", "2:zz",
                           "3:" + std::string(64, 'y') + "..."}));
