@@ -17,13 +17,14 @@
 struct missing_token {
   const char* bytes;   // the token's bytes, or when `shortened` its first ones;
   std::size_t size;    // valid only while the call that hands them over lasts
-  bool shortened;      // longer than both the word list and kShortenedToken
+  bool shortened;      // longer than kShortenedToken
   std::uint64_t line;  // the document's line it stands on, from 1
 };
 
-// A token longer than the word list can never be in it; when it is longer
-// than this too, only its first bytes are handed over: this many, or up to
-// three fewer so that a UTF-8 character is not cut in two.
+// A token longer than this is handed over as its first bytes: this many, or
+// up to three fewer so that a UTF-8 character is not cut in two. A fixed
+// length, so that the same token is written the same against any word list,
+// and a token carried across reads costs the listing no more than this.
 constexpr std::size_t kShortenedToken = 64;
 
 // Told each missing token, in document order; returns false to stop the
@@ -39,8 +40,7 @@ struct missing_list {
 
 class listing_sink {
  public:
-  // The word list must outlive the sink.
-  listing_sink(std::string_view dictionary_text, missing_list list);
+  explicit listing_sink(missing_list list) : list_(list) {}
 
   void piece(const unsigned char* begin) { counted_to_ = begin; }
   bool missing(const unsigned char* start, const unsigned char* stop);
@@ -51,25 +51,21 @@ class listing_sink {
     if (list_.read_done != nullptr) list_.read_done(list_.context);
   }
   std::int64_t issue_count() const { return count_; }
-  int error() const { return error_; }
+  int error() const { return 0; }  // it never stops the scan but by choice
 
  private:
   bool hand_over(const unsigned char* bytes, std::size_t size, std::uint64_t length);
 
   const missing_list list_;
-  // A carried token's original bytes are kept only as far as they can be
-  // handed over whole: up to the word list's length or kShortenedToken, and
-  // one byte more to tell where a character ends.
-  const std::size_t held_limit_;
-  byte_buffer original_;
+  // A carried token's original bytes, as far as they can be handed over, and
+  // one byte more to tell where a character ends; and its whole length.
+  unsigned char original_[kShortenedToken + 1];
   std::size_t original_size_ = 0;
-  std::size_t original_capacity_ = 0;
   std::uint64_t original_length_ = 0;
   // Lines counted up to `counted_to_` in the piece being fed.
   std::uint64_t lines_ = 0;
   const unsigned char* counted_to_ = nullptr;
   std::int64_t count_ = 0;
-  int error_ = 0;
 };
 
 // Lists the missing tokens of `file`, read from where it stands to its end;
