@@ -167,12 +167,15 @@ std::string settings_difference(const termios& expected, const termios& actual);
 enum class input { file, dev_null, closed, closed_pipe };
 enum class output { file, closed_pipe };
 
+// A case gives the five fields every case has in order, or names each field
+// it gives when it needs more: {.name = "x", ..., .pauses = 1, .huge = true}.
+// Every field has a default, so a named case gives only what it needs.
 struct e2e_case {
-  const char* name;
-  std::vector<fixture> files;
-  std::vector<std::string> arguments;  // after the program's name
-  std::string expected_stdout;
-  int pauses;                          // bytes of standard input the run takes
+  const char* name = "";
+  std::vector<fixture> files = {};
+  std::vector<std::string> arguments = {};  // after the program's name
+  std::string expected_stdout = "";
+  int pauses = 0;                      // bytes of standard input the run takes
   input stdin_kind = input::file;
   output stdout_kind = output::file;
   rlim_t address_space_limit = 0;      // RLIMIT_AS for the run; 0 leaves it alone

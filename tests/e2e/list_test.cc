@@ -198,10 +198,12 @@ TEST_P(list_write_failure, ends_the_run) {
   // becomes the program.
   run_result r =
       c.device == nullptr
-          ? run_program(dir_.path, {c.name, {}, {"-"}, "", 0, input::file, c.stdout_kind},
+          ? run_program(dir_.path,
+                        {.name = c.name, .arguments = {"-"}, .stdout_kind = c.stdout_kind},
                         list_program_path, missing)
           : run_program(dir_.path,
-                        {c.name, {}, {"-c", "exec \"$0\" - >"s + c.device, list_program_path}, "", 0},
+                        {.name = c.name,
+                         .arguments = {"-c", "exec \"$0\" - >"s + c.device, list_program_path}},
                         "/bin/sh", missing);
   ASSERT_FALSE(r.timed_out);
   ASSERT_TRUE(WIFEXITED(r.wait_status)) << "ended by signal " << WTERMSIG(r.wait_status);

@@ -20,58 +20,88 @@ namespace {
 
 using namespace std::string_literals;
 
+const char* const kEmulatorNeedsMore = "the emulator itself needs more address space than the limit";
 
 const e2e_case kMemory[] = {
     // A 2 GiB token (a sparse file of NUL bytes) under a 64 MiB address-space
     // limit: the token is counted once it outgrows the word list, never stored.
     // The emulator needs more than the limit for itself, so a Windows build
     // runs without it; as a 32-bit process it could not hold the token anyway.
-    {"token_larger_than_memory", {kDictionary, sparse("huge.bin", std::uint64_t{2} << 30)},
-     {"huge.bin"}, transcript("1"), 1, input::file, output::file, rlim_t{64} << 20, nullptr, "",
-     true},
-    {"gigabyte_of_one_byte_tokens", {kDictionary, repeated("q.txt", "q ", std::uint64_t{1} << 30)},
-     {"q.txt"}, transcript("536870912"), 1, input::file, output::file, rlim_t{64} << 20,
-     nullptr, "", true},
-    {"dictionary_out_of_memory", {sparse("Dictionary.txt", std::uint64_t{512} << 20),
-                                  file("doc.txt", "a b")},
-     {"doc.txt"}, kStart + kDictionaryError + kChecking + report("2"), 2, input::file,
-     output::file, rlim_t{128} << 20, "the emulator itself needs more address space than the limit",
-     "", true},
+    {.name = "token_larger_than_memory",
+     .files = {kDictionary, sparse("huge.bin", std::uint64_t{2} << 30)},
+     .arguments = {"huge.bin"},
+     .expected_stdout = transcript("1"),
+     .pauses = 1,
+     .address_space_limit = rlim_t{64} << 20,
+     .huge = true},
+    {.name = "gigabyte_of_one_byte_tokens",
+     .files = {kDictionary, repeated("q.txt", "q ", std::uint64_t{1} << 30)},
+     .arguments = {"q.txt"},
+     .expected_stdout = transcript("536870912"),
+     .pauses = 1,
+     .address_space_limit = rlim_t{64} << 20,
+     .huge = true},
+    {.name = "dictionary_out_of_memory",
+     .files = {sparse("Dictionary.txt", std::uint64_t{512} << 20), file("doc.txt", "a b")},
+     .arguments = {"doc.txt"},
+     .expected_stdout = kStart + kDictionaryError + kChecking + report("2"),
+     .pauses = 2,
+     .address_space_limit = rlim_t{128} << 20,
+     .native_only = kEmulatorNeedsMore,
+     .huge = true},
     // The line being read when memory runs out is dropped whole: "zulu",
     // the start of a line that never fits, is not in the list.
-    {"dictionary_out_of_memory_drops_its_last_line",
-     {sparse("Dictionary.txt", std::uint64_t{512} << 20, "alpha\nzulu"),
-      file("doc.txt", "alpha zulu")},
-     {"doc.txt"}, kStart + kDictionaryError + kChecking + report("1"), 2, input::file,
-     output::file, rlim_t{128} << 20, "the emulator itself needs more address space than the limit",
-     "", true},
+    {.name = "dictionary_out_of_memory_drops_its_last_line",
+     .files = {sparse("Dictionary.txt", std::uint64_t{512} << 20, "alpha\nzulu"),
+               file("doc.txt", "alpha zulu")},
+     .arguments = {"doc.txt"},
+     .expected_stdout = kStart + kDictionaryError + kChecking + report("1"),
+     .pauses = 2,
+     .address_space_limit = rlim_t{128} << 20,
+     .native_only = kEmulatorNeedsMore,
+     .huge = true},
     // A 40 MiB list and a 30 MiB token, which is shorter than the list and
     // so must be held whole to be looked up. With room for the list alone
     // the token cannot be held: that is reported as a document that could
     // not be read, with the count of the tokens before it ("nothere").
     // With room for both, the count is exact, and the run holds little more
     // than the list and the token.
-    {"token_beyond_memory_left",
-     {repeated("Dictionary.txt", "y", std::uint64_t{40} << 20, "hello world\n", "\n"),
-      repeated("doc.txt", "z", std::uint64_t{30} << 20, "nothere hello ", " world nothere2\n")},
-     {"doc.txt"}, kStart + kChecking + kReadError + report("1"), 2, input::file, output::file,
-     rlim_t{64} << 20, "the emulator itself needs more address space than the limit", "", true},
+    {.name = "token_beyond_memory_left",
+     .files = {repeated("Dictionary.txt", "y", std::uint64_t{40} << 20, "hello world\n", "\n"),
+               repeated("doc.txt", "z", std::uint64_t{30} << 20, "nothere hello ",
+                        " world nothere2\n")},
+     .arguments = {"doc.txt"},
+     .expected_stdout = kStart + kChecking + kReadError + report("1"),
+     .pauses = 2,
+     .address_space_limit = rlim_t{64} << 20,
+     .native_only = kEmulatorNeedsMore,
+     .huge = true},
     // A list of short words (its longest run without whitespace is 5
     // bytes) and a 50 MB token: the token is missing once it is 6 bytes
     // long, and no more of it is held, so the run fits the list and a
     // constant under a limit that could never hold the token.
-    {"token_longer_than_every_word",
-     {repeated("Dictionary.txt", "hello world\n", std::uint64_t{40} << 20),
-      repeated("doc.txt", "z", std::uint64_t{50} << 20, "nothere hello ", " world nothere2\n")},
-     {"doc.txt"}, transcript("3"), 1, input::file, output::file, rlim_t{64} << 20,
-     "the emulator itself needs more address space than the limit", "", true,
-     std::uint64_t{46} << 20},
-    {"token_within_memory_left",
-     {repeated("Dictionary.txt", "y", std::uint64_t{40} << 20, "hello world\n", "\n"),
-      repeated("doc.txt", "z", std::uint64_t{30} << 20, "nothere hello ", " world nothere2\n")},
-     {"doc.txt"}, transcript("3"), 1, input::file, output::file, rlim_t{86} << 20,
-     "the emulator itself needs more address space than the limit", "", true,
-     std::uint64_t{78} << 20},
+    {.name = "token_longer_than_every_word",
+     .files = {repeated("Dictionary.txt", "hello world\n", std::uint64_t{40} << 20),
+               repeated("doc.txt", "z", std::uint64_t{50} << 20, "nothere hello ",
+                        " world nothere2\n")},
+     .arguments = {"doc.txt"},
+     .expected_stdout = transcript("3"),
+     .pauses = 1,
+     .address_space_limit = rlim_t{64} << 20,
+     .native_only = kEmulatorNeedsMore,
+     .huge = true,
+     .peak_rss_limit = std::uint64_t{46} << 20},
+    {.name = "token_within_memory_left",
+     .files = {repeated("Dictionary.txt", "y", std::uint64_t{40} << 20, "hello world\n", "\n"),
+               repeated("doc.txt", "z", std::uint64_t{30} << 20, "nothere hello ",
+                        " world nothere2\n")},
+     .arguments = {"doc.txt"},
+     .expected_stdout = transcript("3"),
+     .pauses = 1,
+     .address_space_limit = rlim_t{86} << 20,
+     .native_only = kEmulatorNeedsMore,
+     .huge = true,
+     .peak_rss_limit = std::uint64_t{78} << 20},
 };
 
 class memory_test : public in_temp_dir<e2e_case> {};
@@ -96,7 +126,7 @@ TEST_F(memory_limits, every_limit_gives_a_whole_transcript) {
   const std::string whole = render_expected(transcript("1"));
   const std::string short_list = render_expected(kStart + kDictionaryError + kChecking + report("1"));
   const std::string no_list = render_expected(kStart + kDictionaryError + kChecking + report("2"));
-  e2e_case c{"limit", {}, {"doc.txt"}, "", 1};
+  e2e_case c{.name = "limit", .arguments = {"doc.txt"}, .pauses = 1};
   int whole_runs = 0, short_runs = 0;
   for (rlim_t limit = rlim_t{36} << 20; limit >= rlim_t{18} << 20; limit -= rlim_t{64} << 10) {
     c.address_space_limit = limit;
@@ -155,8 +185,9 @@ TEST_P(list_memory, within_the_list_and_the_token_held) {
   make_fixture(dir_.path, repeated("Dictionary.txt", "hello world\n", std::uint64_t{40} << 20));
   make_fixture(dir_.path, repeated("doc.txt", "z", std::uint64_t{50} << 20, "nothere hello ",
                                    " world nothere2\n"));
-  e2e_case run{c.name, {}, c.arguments, "", 0};
-  run.address_space_limit = c.address_space_limit;
+  const e2e_case run{.name = c.name,
+                     .arguments = c.arguments,
+                     .address_space_limit = c.address_space_limit};
   run_result r = run_program(dir_.path, run, list_program_path);
   ASSERT_FALSE(r.timed_out);
   ASSERT_TRUE(WIFEXITED(r.wait_status)) << "ended by signal " << WTERMSIG(r.wait_status);

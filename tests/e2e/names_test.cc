@@ -54,7 +54,7 @@ TEST_P(names_test, listed_by_name) {
     make_fixture(dir_.path, f.name == "Dictionary.txt" ? file(words, f.content) : f);
   const std::string count = count_in(c.expected_stdout);
   ASSERT_FALSE(count.empty());
-  e2e_case run{c.name, {}, {"-c", "-d", words, name, name}, "", 0};
+  const e2e_case run{.name = c.name, .arguments = {"-c", "-d", words, name, name}};
   run_result r = run_program(dir_.path, run, list_program_path);
   ASSERT_FALSE(r.timed_out);
   ASSERT_TRUE(WIFEXITED(r.wait_status));
