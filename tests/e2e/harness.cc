@@ -292,6 +292,15 @@ std::string settings_difference(const termios& expected, const termios& actual) 
 
 void PrintTo(const e2e_case& c, std::ostream* os) { *os << c.name; }
 
+bool applies(const e2e_case& c) {
+  return !(windows && c.native_only != nullptr) && !(checked && c.huge);
+}
+
+std::vector<only_where> instance_where(bool holds, const char* name) {
+  if (!holds) return {};
+  return {only_where{name}};
+}
+
 run_result run_program(const std::string& dir, const e2e_case& c, const std::string& program_to_run,
                        const std::string& standard_input) {
   run_result result;
@@ -411,8 +420,6 @@ run_result run_program(const std::string& dir, const e2e_case& c, const std::str
 }
 
 void check_case(const std::string& dir, const e2e_case& c) {
-  if (windows && c.native_only != nullptr) GTEST_SKIP() << c.native_only;
-  if (checked && c.huge) GTEST_SKIP() << "too slow under valgrind and sanitizers; the plain run has it";
   std::uintmax_t needed = 0;
   for (const fixture& f : c.files)
     if (f.what == fixture::repeated) needed += f.size + f.before.size() + f.after.size();

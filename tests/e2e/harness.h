@@ -185,6 +185,34 @@ struct e2e_case {
   std::uint64_t peak_rss_limit = 0;    // bytes the run may hold at its peak; 0: not measured
 };
 
+// Whether the case can run against the program under test: not a native-only
+// case on a Windows build, nor a huge one under valgrind or a sanitizer.
+bool applies(const e2e_case& c);
+
+// The cases of a table that can run against the program under test. Tables
+// are instantiated through this, after the command line is read, so that a
+// case that can never run here is not listed at all.
+template <typename Case, std::size_t n, typename Condition>
+std::vector<Case> cases_where(const Case (&cases)[n], Condition condition) {
+  std::vector<Case> kept;
+  for (const Case& c : cases)
+    if (condition(c)) kept.push_back(c);
+  return kept;
+}
+template <std::size_t n>
+std::vector<e2e_case> applicable(const e2e_case (&cases)[n]) {
+  return cases_where(cases, [](const e2e_case& c) { return applies(c); });
+}
+
+// A test that applies only to some programs under test (a POSIX build, a run
+// without an emulator, one with spellcheck-list) is parameterised over this:
+// one instance, named `name`, where `holds`; none elsewhere.
+struct only_where {
+  const char* name;
+};
+std::vector<only_where> instance_where(bool holds, const char* name);
+inline void PrintTo(const only_where& w, std::ostream* os) { *os << w.name; }
+
 // Test names say which case failed; the bytes of a case are no help there.
 void PrintTo(const e2e_case& c, std::ostream* os);
 

@@ -108,7 +108,8 @@ class memory_test : public in_temp_dir<e2e_case> {};
 
 TEST_P(memory_test, transcript) { check_case(dir_.path, GetParam()); }
 
-INSTANTIATE_TEST_SUITE_P(cases, memory_test, testing::ValuesIn(kMemory), case_name());
+INSTANTIATE_TEST_SUITE_P(cases, memory_test, testing::ValuesIn(applicable(kMemory)), case_name());
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(memory_test);
 
 // ---------------------------------------------------------------------------
 // Memory limits: wherever the limit falls, from too small for the word list
@@ -116,11 +117,9 @@ INSTANTIATE_TEST_SUITE_P(cases, memory_test, testing::ValuesIn(kMemory), case_na
 // document is always read: a list that nearly fills memory does not make the
 // document look unreadable.
 
-class memory_limits : public temp_dir_test {};
+class memory_limits : public in_temp_dir<only_where> {};
 
-TEST_F(memory_limits, every_limit_gives_a_whole_transcript) {
-  if (windows) GTEST_SKIP() << "the emulator itself needs more address space than the limits";
-  if (checked) GTEST_SKIP() << "valgrind and the sanitizers reserve more address space than the limits";
+TEST_P(memory_limits, every_limit_gives_a_whole_transcript) {
   make_fixture(dir_.path, repeated("Dictionary.txt", "abcdefghi\n", 20000000));
   make_fixture(dir_.path, file("doc.txt", "abc xyz"));
   const std::string whole = render_expected(transcript("1"));
@@ -147,6 +146,12 @@ TEST_F(memory_limits, every_limit_gives_a_whole_transcript) {
   EXPECT_GT(whole_runs, 0);
   EXPECT_GT(short_runs, 0);
 }
+
+// Wine, valgrind and the sanitizers need more address space than the limits.
+INSTANTIATE_TEST_SUITE_P(, memory_limits,
+                         testing::ValuesIn(instance_where(!windows && !checked, "native")),
+                         case_name());
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(memory_limits);
 
 // spellcheck-list holds what spellcheck holds and, for a token that runs
 // across read blocks, its bytes up to the word list's length: a 40 MiB list
@@ -179,9 +184,6 @@ class list_memory : public in_temp_dir<list_memory_case> {};
 
 TEST_P(list_memory, within_the_list_and_the_token_held) {
   const list_memory_case& c = GetParam();
-  if (list_program_path.empty()) GTEST_SKIP() << "no --list-program given";
-  if (windows || checked || !emulator.empty())
-    GTEST_SKIP() << "the emulator itself needs more address space than the limit";
   make_fixture(dir_.path, repeated("Dictionary.txt", "hello world\n", std::uint64_t{40} << 20));
   make_fixture(dir_.path, repeated("doc.txt", "z", std::uint64_t{50} << 20, "nothere hello ",
                                    " world nothere2\n"));
@@ -197,7 +199,14 @@ TEST_P(list_memory, within_the_list_and_the_token_held) {
   EXPECT_LE(r.peak_rss, c.peak_rss_limit) << "peak resident memory, bytes";
 }
 
-INSTANTIATE_TEST_SUITE_P(cases, list_memory, testing::ValuesIn(kListMemory), case_name());
+// An emulator or a sanitizer needs more address space than the limit.
+INSTANTIATE_TEST_SUITE_P(cases, list_memory,
+                         testing::ValuesIn(cases_where(kListMemory, [](const list_memory_case&) {
+                           return !list_program_path.empty() && !windows && !checked &&
+                                  emulator.empty();
+                         })),
+                         case_name());
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(list_memory);
 
 }  // namespace
 
@@ -205,11 +214,9 @@ namespace {
 
 // The count past the largest 32-bit value, end to end: 2^31 + 1 one-byte
 // words streamed through a pipe, so that no 4 GiB file is needed.
-class count_test : public temp_dir_test {};
+class count_test : public in_temp_dir<only_where> {};
 
-TEST_F(count_test, past_2_31_words_through_a_pipe) {
-  if (windows) GTEST_SKIP() << "Windows programs do not read /dev/stdin";
-  if (checked || !emulator.empty()) GTEST_SKIP() << "4 GiB through a checked build takes too long";
+TEST_P(count_test, past_2_31_words_through_a_pipe) {
   make_fixture(dir_.path, kDictionary);
   int words[2];
   ASSERT_EQ(pipe2(words, O_CLOEXEC), 0);  // the program must not hold the writing end
@@ -242,5 +249,13 @@ TEST_F(count_test, past_2_31_words_through_a_pipe) {
   EXPECT_EQ(read_all(out_path), render_expected(transcript(std::to_string(count))));
   EXPECT_EQ(read_all(err_path), "");
 }
+
+// Windows programs do not read /dev/stdin, and 4 GiB through an emulator or
+// a checked build takes too long.
+INSTANTIATE_TEST_SUITE_P(, count_test,
+                         testing::ValuesIn(instance_where(!windows && !checked && emulator.empty(),
+                                                          "native")),
+                         case_name());
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(count_test);
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/case_name.h"
 #include "tests/e2e/harness.h"
 #include "tests/temp_dir.h"
 
@@ -48,7 +49,7 @@ std::vector<std::string> screen_of(const std::string& bytes) {
   return lines;
 }
 
-class progress_on_terminal : public temp_dir_test {
+class long_check_test : public temp_dir_test {
  protected:
   // Makes Dictionary.txt and long.txt, a document of about
   // `document_bytes` whose check takes about four seconds here; returns its
@@ -56,7 +57,7 @@ class progress_on_terminal : public temp_dir_test {
   int make_long_check(int document_bytes = 1500000);
 };
 
-int progress_on_terminal::make_long_check(int document_bytes) {
+int long_check_test::make_long_check(int document_bytes) {
   make_fixture(dir_.path, repeated("Dictionary.txt", "xxxxxxx\n", 24 << 20, "hello\n"));
   // `absent` groups of found words ending in one absent word, in about
   // `document_bytes`.
@@ -95,11 +96,9 @@ int progress_on_terminal::make_long_check(int document_bytes) {
 
 // 1.5 MB is six read blocks; 150 kB is less than one, and its figure must
 // move all the same.
-class progress_sizes : public progress_on_terminal, public testing::WithParamInterface<int> {};
+class progress_sizes : public long_check_test, public testing::WithParamInterface<int> {};
 
 TEST_P(progress_sizes, shown_during_a_long_check_and_erased) {
-  if (windows) GTEST_SKIP() << "a pseudo-terminal is not a Windows console";
-  if (!emulator.empty()) GTEST_SKIP() << "under an emulator the long check takes minutes";
   const int absent = make_long_check(GetParam());
   pseudo_terminal terminal;
   ASSERT_TRUE(terminal.ok());
@@ -170,18 +169,26 @@ TEST_P(progress_sizes, shown_during_a_long_check_and_erased) {
   EXPECT_GE(figures.size() / 6, 3u) << "the figure hardly moved: " << figures;
 }
 
-INSTANTIATE_TEST_SUITE_P(documents, progress_sizes, testing::Values(1500000, 150000),
+// A pseudo-terminal is not a Windows console, and under an emulator the long
+// check takes minutes.
+bool on_a_native_terminal() { return !windows && emulator.empty(); }
+
+INSTANTIATE_TEST_SUITE_P(documents, progress_sizes,
+                         testing::ValuesIn(on_a_native_terminal() ? std::vector<int>{1500000, 150000}
+                                                                  : std::vector<int>{}),
                          [](const testing::TestParamInfo<int>& info) {
                            return info.param > 1000000 ? std::string("several_read_blocks")
                                                        : std::string("under_one_read_block");
                          });
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(progress_sizes);
 
 // The way a user keeps a report: `spellcheck big.txt > report.txt` at a
 // terminal. Standard output is a file, so no figure is written into it, and
 // the terminal shows only the pause.
-TEST_F(progress_on_terminal, not_written_into_a_file) {
-  if (windows) GTEST_SKIP() << "a pseudo-terminal is not a Windows console";
-  if (!emulator.empty()) GTEST_SKIP() << "under an emulator the long check takes minutes";
+class progress_on_terminal : public long_check_test,
+                             public testing::WithParamInterface<only_where> {};
+
+TEST_P(progress_on_terminal, not_written_into_a_file) {
   const int absent = make_long_check();
   pseudo_terminal terminal;
   ASSERT_TRUE(terminal.ok());
@@ -198,5 +205,9 @@ TEST_F(progress_on_terminal, not_written_into_a_file) {
   EXPECT_EQ(shown, kPrompt);
 }
 
+INSTANTIATE_TEST_SUITE_P(, progress_on_terminal,
+                         testing::ValuesIn(instance_where(on_a_native_terminal(), "native")),
+                         case_name());
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(progress_on_terminal);
 
 }  // namespace

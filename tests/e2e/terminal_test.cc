@@ -84,7 +84,6 @@ class terminal_test : public in_temp_dir<terminal_case> {};
 
 TEST_P(terminal_test, pause_restores_terminal) {
   const terminal_case& c = GetParam();
-  if (windows) GTEST_SKIP() << "the Windows pause is the interpreter's, not ours";
   make_fixture(dir_.path, kDictionary);
   make_fixture(dir_.path, kLetter);
   pseudo_terminal terminal;
@@ -134,7 +133,16 @@ TEST_P(terminal_test, pause_restores_terminal) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(cases, terminal_test, testing::ValuesIn(kTerminalCases), case_name());
+// The Windows pause is the interpreter's, not ours.
+bool posix_pause() { return !windows; }
+
+INSTANTIATE_TEST_SUITE_P(cases, terminal_test,
+                         testing::ValuesIn(cases_where(kTerminalCases,
+                                                       [](const terminal_case&) {
+                                                         return posix_pause();
+                                                       })),
+                         case_name());
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(terminal_test);
 
 // ---------------------------------------------------------------------------
 // The pause with standard output away from the terminal, or on a terminal
@@ -178,7 +186,6 @@ class output_elsewhere_test : public in_temp_dir<elsewhere_case> {};
 
 TEST_P(output_elsewhere_test, pause_leaves_the_terminal_as_it_was) {
   const elsewhere_case& c = GetParam();
-  if (windows) GTEST_SKIP() << "the Windows pause is the interpreter's, not ours";
   make_fixture(dir_.path, kDictionary);
   make_fixture(dir_.path, kLetter);
   pseudo_terminal terminal;
@@ -278,8 +285,13 @@ TEST_P(output_elsewhere_test, pause_leaves_the_terminal_as_it_was) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(cases, output_elsewhere_test, testing::ValuesIn(kElsewhereCases),
+INSTANTIATE_TEST_SUITE_P(cases, output_elsewhere_test,
+                         testing::ValuesIn(cases_where(kElsewhereCases,
+                                                       [](const elsewhere_case&) {
+                                                         return posix_pause();
+                                                       })),
                          case_name());
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(output_elsewhere_test);
 
 // ---------------------------------------------------------------------------
 // The pause under job control, through the test's own shell. The shell runs
@@ -601,11 +613,19 @@ struct job_run {
 
 void PrintTo(const job_run& r, std::ostream* os) { *os << r.c.name; }
 
+// Every case for a shell like bash, and those that need no line editor for
+// one like dash. Under valgrind, which takes stop signals for itself and
+// never stops, none that stops (the plain and sanitizer runs have them).
 std::vector<job_run> job_runs() {
   std::vector<job_run> runs;
+  if (!posix_pause()) return runs;
   for (shell_kind kind : {shell_kind::line_editor, shell_kind::plain})
-    for (const job_case& c : kJobCases)
+    for (const job_case& c : kJobCases) {
+      const bool stops = std::any_of(c.steps.begin(), c.steps.end(),
+                                     [](const step& s) { return s.what == js::expect_stopped; });
+      if (stops && !emulator.empty()) continue;
       if (kind == shell_kind::line_editor || !c.needs_line_editor) runs.push_back({c, kind});
+    }
   return runs;
 }
 
@@ -613,12 +633,6 @@ class job_control_test : public in_temp_dir<job_run> {};
 
 TEST_P(job_control_test, terminal_as_the_shell_had_it) {
   const job_case& c = GetParam().c;
-  if (windows) GTEST_SKIP() << "the Windows pause is the interpreter's, not ours";
-  bool stops = std::any_of(c.steps.begin(), c.steps.end(),
-                           [](const step& s) { return s.what == js::expect_stopped; });
-  if (stops && !emulator.empty())
-    GTEST_SKIP() << "valgrind takes stop signals for itself and never stops; the plain and "
-                    "sanitizer runs have this case";
   make_fixture(dir_.path, kDictionary);
   make_fixture(dir_.path, kLetter);
   pseudo_terminal terminal;
@@ -726,6 +740,7 @@ INSTANTIATE_TEST_SUITE_P(cases, job_control_test, testing::ValuesIn(job_runs()),
                                                                                    : "editor_") +
                                   info.param.c.name;
                          });
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(job_control_test);
 
 // ---------------------------------------------------------------------------
 // The same paths typed into real interactive shells on a pseudo-terminal.
@@ -830,10 +845,16 @@ struct shell_run {
 
 void PrintTo(const shell_run& r, std::ostream* os) { *os << r.shell << " " << r.c.name; }
 
+// Every case through each shell that is installed. Under valgrind, which
+// takes stop signals for itself and never stops, none: the plain and
+// sanitizer runs have them.
 std::vector<shell_run> shell_runs() {
   std::vector<shell_run> runs;
-  for (const char* shell : {"bash", "dash"})
+  if (!posix_pause() || !emulator.empty()) return runs;
+  for (const char* shell : {"bash", "dash"}) {
+    if (access(("/bin/"s + shell).c_str(), X_OK) != 0) continue;
     for (const shell_case& c : kShellCases) runs.push_back({shell, c});
+  }
   return runs;
 }
 
@@ -879,12 +900,7 @@ class real_shell_test : public in_temp_dir<shell_run> {};
 
 TEST_P(real_shell_test, terminal_as_the_shell_had_it) {
   const shell_run& r = GetParam();
-  if (windows) GTEST_SKIP() << "the Windows pause is the interpreter's, not ours";
-  if (!emulator.empty())
-    GTEST_SKIP() << "valgrind takes stop signals for itself and never stops; the plain and "
-                    "sanitizer runs have these cases";
   const std::string shell_path = "/bin/"s + r.shell;
-  if (access(shell_path.c_str(), X_OK) != 0) GTEST_SKIP() << shell_path << " is not installed";
   make_fixture(dir_.path, kDictionary);
   make_fixture(dir_.path, kLetter);
   pseudo_terminal terminal;
@@ -994,6 +1010,7 @@ INSTANTIATE_TEST_SUITE_P(cases, real_shell_test, testing::ValuesIn(shell_runs())
                          [](const auto& info) {
                            return std::string(info.param.shell) + "_" + info.param.c.name;
                          });
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(real_shell_test);
 
 }  // namespace
 

@@ -176,21 +176,31 @@ class transcripts_test : public in_temp_dir<e2e_case> {};
 
 TEST_P(transcripts_test, transcript) { check_case(dir_.path, GetParam()); }
 
+INSTANTIATE_TEST_SUITE_P(cases, transcripts_test, testing::ValuesIn(applicable(kTranscripts)),
+                         case_name());
+
+// The transcript as the program under test writes it.
+const std::string& transcript_of(const e2e_case& c) {
+  return windows && !c.windows_stdout.empty() ? c.windows_stdout : c.expected_stdout;
+}
+
+// A case whose run names a document and reports a count, into a file.
+bool has_a_count(const e2e_case& c) {
+  return !c.arguments.empty() && !count_in(transcript_of(c)).empty() &&
+         c.stdout_kind == output::file;
+}
+
 // spellcheck-list names exactly the words that spellcheck counts: for the
-// document of each case, as many lines as the count in the transcript. A
-// word list that cannot be read is an error to it (and names nothing); a
-// document that cannot be opened or read to its end is one too, after what
-// was read is listed.
-TEST_P(transcripts_test, list_agrees_with_count) {
+// document of each case with a count, as many lines as the count in the
+// transcript. A word list that cannot be read is an error to it (and names
+// nothing); a document that cannot be opened or read to its end is one too,
+// after what was read is listed.
+class listed_transcripts_test : public in_temp_dir<e2e_case> {};
+
+TEST_P(listed_transcripts_test, list_agrees_with_count) {
   const e2e_case& c = GetParam();
-  if (list_program_path.empty()) GTEST_SKIP() << "no --list-program given";
-  if (windows && c.native_only != nullptr) GTEST_SKIP() << c.native_only;
-  if (checked && c.huge) GTEST_SKIP() << "too slow under valgrind and sanitizers";
-  const std::string& transcript = windows && !c.windows_stdout.empty() ? c.windows_stdout
-                                                                        : c.expected_stdout;
+  const std::string& transcript = transcript_of(c);
   const std::string count = count_in(transcript);
-  if (c.arguments.empty() || count.empty() || c.stdout_kind != output::file)
-    GTEST_SKIP() << "no count to agree with";
   const bool dictionary_error = transcript.find(kDictionaryError) != std::string::npos;
   const bool document_error = transcript.find(kOpenError) != std::string::npos ||
                               transcript.find(kReadError) != std::string::npos;
@@ -214,7 +224,12 @@ TEST_P(transcripts_test, list_agrees_with_count) {
   EXPECT_EQ(r.stdin_taken, 0) << "standard input is not read when a file is named";
 }
 
-INSTANTIATE_TEST_SUITE_P(cases, transcripts_test, testing::ValuesIn(kTranscripts), case_name());
+INSTANTIATE_TEST_SUITE_P(cases, listed_transcripts_test,
+                         testing::ValuesIn(cases_where(kTranscripts, [](const e2e_case& c) {
+                           return !list_program_path.empty() && applies(c) && has_a_count(c);
+                         })),
+                         case_name());
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(listed_transcripts_test);
 
 // ---------------------------------------------------------------------------
 // The pauses in order: standard input and output are pipes, and the byte
@@ -227,7 +242,6 @@ class pause_order_test : public in_temp_dir<const char*> {};
 
 TEST_P(pause_order_test, output_stops_at_each_pause) {
   const e2e_case& c = case_named(kTranscripts, GetParam());
-  if (windows && c.native_only != nullptr) GTEST_SKIP() << c.native_only;
   for (const fixture& f : c.files) make_fixture(dir_.path, f);
   int in_pipe[2], out_pipe[2];
   // Only the program may hold its ends: the test's own ends are closed in
@@ -265,10 +279,14 @@ TEST_P(pause_order_test, output_stops_at_each_pause) {
   EXPECT_EQ(read_all(err_path), "");
 }
 
+const char* const kPauseOrderCases[] = {"no_argument",      "both_files_open",
+                                         "missing_dictionary", "missing_document",
+                                         "both_missing",     "both_read_errors"};
+
 INSTANTIATE_TEST_SUITE_P(cases, pause_order_test,
-                         testing::Values("no_argument", "both_files_open", "missing_dictionary",
-                                         "missing_document", "both_missing",
-                                         "both_read_errors"),
+                         testing::ValuesIn(cases_where(kPauseOrderCases, [](const char* name) {
+                           return applies(case_named(kTranscripts, name));
+                         })),
                          [](const auto& info) { return std::string(info.param); });
 
 
@@ -335,7 +353,6 @@ class late_error_test : public in_temp_dir<late_error_case> {};
 
 TEST_P(late_error_test, bytes_before_the_error_count) {
   const late_error_case& c = GetParam();
-  if (windows) GTEST_SKIP() << "Windows programs do not open pseudo-terminals by path";
   int master = -1, slave = -1;
   ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
   termios raw{};
@@ -395,7 +412,14 @@ TEST_P(late_error_test, bytes_before_the_error_count) {
   EXPECT_EQ(stdin_taken, c.pauses);
 }
 
-INSTANTIATE_TEST_SUITE_P(cases, late_error_test, testing::ValuesIn(kLateErrorCases), case_name());
+// Windows programs do not open pseudo-terminals by path.
+INSTANTIATE_TEST_SUITE_P(cases, late_error_test,
+                         testing::ValuesIn(cases_where(kLateErrorCases,
+                                                       [](const late_error_case&) {
+                                                         return !windows;
+                                                       })),
+                         case_name());
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(late_error_test);
 
 
 }  // namespace
