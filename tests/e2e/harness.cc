@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utmp.h>
@@ -266,6 +267,84 @@ void read_at_least(int fd, std::string& shown, std::size_t size, int millisecond
     shown.append(buffer, static_cast<std::size_t>(got));
   }
 }
+
+namespace {
+
+// The one-letter state in /proc/PID/stat (R, S, D, T, Z...), or 0 when the
+// process is gone.
+char state_of(pid_t pid) {
+  const std::string stat = read_all("/proc/" + std::to_string(pid) + "/stat");
+  const std::size_t close = stat.rfind(')');
+  if (close == std::string::npos || close + 2 >= stat.size()) return 0;
+  return stat[close + 2];
+}
+
+// A signal mask from /proc/PID/status ("SigPnd:\t0000000000000000").
+std::uint64_t status_mask(const std::string& status, const std::string& key) {
+  const std::size_t at = status.find("\n" + key + ":");
+  if (at == std::string::npos) return 0;
+  return std::strtoull(status.c_str() + at + key.size() + 2, nullptr, 16);
+}
+
+}  // namespace
+
+bool has_ended(pid_t pid) {
+  const char state = state_of(pid);
+  return state == 0 || state == 'Z' || state == 'X';
+}
+
+bool is_stopped(pid_t pid) { return state_of(pid) == 'T'; }
+
+bool at_rest(pid_t pid) {
+  const char state = state_of(pid);
+  if (state != 'S' && state != 'T') return false;
+  const std::string status = read_all("/proc/" + std::to_string(pid) + "/status");
+  const std::uint64_t pending = status_mask(status, "SigPnd") | status_mask(status, "ShdPnd");
+  return (pending & ~status_mask(status, "SigBlk")) == 0 && state_of(pid) == state;
+}
+
+bool waiting_for_input(pid_t pid) {
+  if (state_of(pid) != 'S') return false;
+  std::istringstream call(read_all("/proc/" + std::to_string(pid) + "/syscall"));
+  long number = -1;
+  if (!(call >> number)) return false;  // "running"
+  return number == SYS_read || number == SYS_pselect6 || number == SYS_select ||
+         number == SYS_poll || number == SYS_ppoll;
+}
+
+pid_t child_running(pid_t parent, const std::string& path) {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const std::string stat = read_all(entry.path().string() + "/stat");
+    const std::size_t close = stat.rfind(')');
+    if (close == std::string::npos) continue;
+    char state = 0;
+    int ppid = 0;
+    if (std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &ppid) != 2 || ppid != parent)
+      continue;
+    std::error_code not_same;
+    if (std::filesystem::equivalent(entry.path() / "exe", path, not_same))
+      return static_cast<pid_t>(std::stoi(name));
+  }
+  return -1;
+}
+
+release_fifo::release_fifo(std::string path) : path_(std::move(path)) {
+  mkfifo(path_.c_str(), 0600);
+}
+
+release_fifo::~release_fifo() {
+  if (fd_ >= 0) close(fd_);
+}
+
+bool release_fifo::open() {
+  if (fd_ < 0) fd_ = ::open(path_.c_str(), O_RDWR | O_CLOEXEC);
+  return fd_ >= 0;
+}
+
+bool release_fifo::release() { return open() && write(fd_, "x", 1) == 1; }
 
 bool same_settings(const termios& a, const termios& b) {
   return settings_difference(a, b).empty();

@@ -24,8 +24,9 @@ extern bool checked;  // under valgrind or a sanitizer: no address-space limits,
 extern std::string pause_prompt;  // the Windows interpreter's prompt
 extern std::string test_program_path;  // this test program, for the helpers it can act as
 
-// Helpers the test program can act as, in a process of their own.
-[[noreturn]] void act_as_pager();
+// Helpers the test program can act as, in a process of their own. The pager
+// takes the terminal once `release_path`, a FIFO, gives it a byte.
+[[noreturn]] void act_as_pager(const std::string& release_path);
 
 // The prompt of the program's own pause on a terminal.
 inline const std::string kPrompt = "Press any key to continue . . .";
@@ -156,6 +157,37 @@ bool wait_until(Condition condition, int seconds) {
   }
   return true;
 }
+
+// What the kernel says of a process, for tests that wait on another
+// process's state rather than on the clock. A process that is gone, or has
+// ended and not been reaped, has ended; one stopped by a signal is stopped.
+bool has_ended(pid_t pid);
+bool is_stopped(pid_t pid);
+// Asleep or stopped with no signal on its way in: whatever was sent to it
+// before has been taken, and it waits for something new to happen.
+bool at_rest(pid_t pid);
+// Asleep in a call that waits for input (read, poll, select and their kin).
+bool waiting_for_input(pid_t pid);
+// The child of `parent` that runs the file at `path`, or -1.
+pid_t child_running(pid_t parent, const std::string& path);
+
+// A FIFO that a helper blocks on until the test releases it with a byte.
+// The test holds it open for reading and writing, so that neither end's
+// opening waits, and a byte written before the helper reads is kept for it.
+class release_fifo {
+ public:
+  explicit release_fifo(std::string path);  // makes the FIFO; open() then holds it
+  ~release_fifo();
+  release_fifo(const release_fifo&) = delete;
+  release_fifo& operator=(const release_fifo&) = delete;
+  bool open();
+  bool release();  // one byte: lets one blocked reader of one byte go on
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+};
 
 // Every field of two terminal settings, speeds included.
 bool same_settings(const termios& a, const termios& b);

@@ -26,7 +26,7 @@
 #include "tests/e2e/harness.h"
 
 int main(int argc, char** argv) {
-  if (argc >= 2 && std::string(argv[1]) == "--act-as-pager") act_as_pager();
+  if (argc >= 3 && std::string(argv[1]) == "--act-as-pager") act_as_pager(argv[2]);
   test_program_path = std::filesystem::read_symlink("/proc/self/exe").string();
   // Which cases are listed depends on the program under test, and the cases
   // are instantiated as InitGoogleTest reads its own flags: ours come first.
