@@ -1,6 +1,6 @@
 // The pause on a terminal, and under job control.
 //
-// Three rooms of cases, all ending with every field of the terminal's
+// Three tables of cases, all ending with every field of the terminal's
 // settings compared with what they must be:
 //  - the program alone on a pseudo-terminal, as the leader of its session;
 //  - the program as a job of a small shell of the test's own, which leads
