@@ -153,13 +153,9 @@ INSTANTIATE_TEST_SUITE_P(, memory_limits,
                          case_name());
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(memory_limits);
 
-// spellcheck-list holds what spellcheck holds and, for a token that runs
-// across read blocks, its bytes up to the word list's length: a 40 MiB list
-// of short words and a 50 MB token. Counting (-c) takes the counting path
-// and fits the same limit as spellcheck; listing holds the token's first
-// 40 MiB, writes its first 64 bytes, and stays within the list plus that.
-// Under the smaller limit listing runs out of memory at the token: what
-// came before it is listed, and the shortage is an error.
+// spellcheck-list holds what spellcheck holds, whatever it writes: a 40 MiB
+// list of short words and a 50 MB token, which it writes as its first 64
+// bytes, within the same limit and peak as the count.
 struct list_memory_case {
   const char* name;
   std::vector<std::string> arguments;
@@ -175,14 +171,15 @@ void PrintTo(const list_memory_case& c, std::ostream* os) { *os << c.name; }
 const list_memory_case kListMemory[] = {
     {"counted", {"-c", "doc.txt"}, "3\n", rlim_t{64} << 20, std::uint64_t{46} << 20},
     {"listed", {"doc.txt"}, "nothere\n" + std::string(64, 'z') + "...\nnothere2\n",
-     rlim_t{100} << 20, std::uint64_t{88} << 20},
-    {"listed_out_of_memory", {"doc.txt"}, "nothere\n", rlim_t{64} << 20, std::uint64_t{64} << 20, 2,
-     "spellcheck-list: doc.txt: Cannot allocate memory\n"},
+     rlim_t{64} << 20, std::uint64_t{46} << 20},
+    {"listed_with_lines", {"-n", "doc.txt"},
+     "1:nothere\n1:" + std::string(64, 'z') + "...\n1:nothere2\n", rlim_t{64} << 20,
+     std::uint64_t{46} << 20},
 };
 
 class list_memory : public in_temp_dir<list_memory_case> {};
 
-TEST_P(list_memory, within_the_list_and_the_token_held) {
+TEST_P(list_memory, within_what_the_count_holds) {
   const list_memory_case& c = GetParam();
   make_fixture(dir_.path, repeated("Dictionary.txt", "hello world\n", std::uint64_t{40} << 20));
   make_fixture(dir_.path, repeated("doc.txt", "z", std::uint64_t{50} << 20, "nothere hello ",
@@ -207,6 +204,93 @@ INSTANTIATE_TEST_SUITE_P(cases, list_memory,
                          })),
                          case_name());
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(list_memory);
+
+
+// The lowest address-space limit, in MiB, under which a run still reads its
+// whole document, for each way of running the same inputs: listing needs no
+// more than counting (within 1 MiB), and a word that cannot be held stops
+// both at the same limit, listing what came before it. The word list is one
+// line, so that a token of its letters must be held whole to be looked up.
+struct limit_case {
+  const char* name;
+  std::vector<std::string> arguments;  // spellcheck-list's; empty: spellcheck
+};
+
+const limit_case kLimitCases[] = {
+    {"spellcheck", {}},
+    {"count", {"-c", "doc.txt"}},
+    {"list", {"doc.txt"}},
+    {"list_with_lines", {"-n", "doc.txt"}},
+};
+
+class same_limits : public temp_dir_test {};
+
+TEST_F(same_limits, listing_needs_what_counting_needs) {
+  if (list_program_path.empty() || windows || checked || !emulator.empty())
+    GTEST_SKIP() << "address-space limits apply to the native programs alone";
+  make_fixture(dir_.path,
+               repeated("Dictionary.txt", "x", std::uint64_t{40} << 20, "hello\n", "\n"));
+  make_fixture(dir_.path, repeated("doc.txt", "x", std::uint64_t{30} << 20, "nothere hello ",
+                                   " nothere2\n"));
+  auto works_under = [&](const limit_case& c, rlim_t mib) {
+    const bool counting = c.arguments.empty();
+    const e2e_case run{.name = c.name,
+                       .arguments = counting ? std::vector<std::string>{"doc.txt"} : c.arguments,
+                       .address_space_limit = mib << 20};
+    run_result r = run_program(dir_.path, run, counting ? program_path : list_program_path);
+    EXPECT_FALSE(r.timed_out);
+    if (counting) return r.out.find("Unable to read file") == std::string::npos;
+    return WIFEXITED(r.wait_status) && WEXITSTATUS(r.wait_status) == 1;
+  };
+  std::vector<rlim_t> lowest;
+  for (const limit_case& c : kLimitCases) {
+    rlim_t fails = 40, works = 256;  // the list alone needs 40 MiB
+    ASSERT_TRUE(works_under(c, works)) << c.name;
+    while (works - fails > 1) {
+      const rlim_t middle = (fails + works) / 2;
+      (works_under(c, middle) ? works : fails) = middle;
+    }
+    lowest.push_back(works);
+  }
+  for (std::size_t i = 1; i < lowest.size(); ++i)
+    EXPECT_LE(lowest[i], lowest[0] + 1)
+        << kLimitCases[i].name << " needs " << lowest[i] << " MiB, spellcheck " << lowest[0];
+  // Under the lowest limit less one, listing stops at the word it cannot
+  // hold, having listed what came before it, and says why.
+  const e2e_case short_of_memory{.name = "short",
+                                 .arguments = {"doc.txt"},
+                                 .address_space_limit = (lowest[2] - 1) << 20};
+  run_result r = run_program(dir_.path, short_of_memory, list_program_path);
+  ASSERT_TRUE(WIFEXITED(r.wait_status));
+  EXPECT_EQ(WEXITSTATUS(r.wait_status), 2);
+  EXPECT_EQ(r.out, "nothere\n");
+  EXPECT_EQ(r.err, "spellcheck-list: doc.txt: Cannot allocate memory\n");
+}
+
+// A run over several documents holds at its peak what the largest of them
+// needs: the buffers one document grew are the next one's, not new ones
+// grown beside the old.
+TEST_F(same_limits, more_files_need_no_more) {
+  if (list_program_path.empty() || windows || checked || !emulator.empty())
+    GTEST_SKIP() << "peaks are measured for the native programs alone";
+  make_fixture(dir_.path,
+               repeated("Dictionary.txt", "x", std::uint64_t{8} << 20, "hello\n", "\n"));
+  make_fixture(dir_.path, repeated("doc.txt", "x", std::uint64_t{6} << 20, "hello ", " zz\n"));
+  for (const char* mode : {"-n", "-c"}) {
+    std::uint64_t one = 0;
+    for (int files = 1; files <= 3; ++files) {
+      std::vector<std::string> arguments = {mode};
+      for (int i = 0; i < files; ++i) arguments.push_back("doc.txt");
+      run_result r = run_program(dir_.path, {.name = "files", .arguments = arguments},
+                                 list_program_path);
+      ASSERT_TRUE(WIFEXITED(r.wait_status));
+      EXPECT_EQ(WEXITSTATUS(r.wait_status), 1);
+      if (files == 1) one = r.peak_rss;
+      EXPECT_LE(r.peak_rss, one + (std::uint64_t{1} << 20))
+          << mode << " over " << files << " files; one file peaks at " << one;
+    }
+  }
+}
 
 }  // namespace
 
