@@ -181,9 +181,10 @@ void child_process::kill_now() {
   reaped_ = true;
 }
 
-pid_t start_program(const std::string& dir, const std::vector<std::string>& arguments, int in_fd,
+namespace {
+
+pid_t start_command(const std::string& dir, std::vector<std::string> args, int in_fd,
                     int out_fd, int err_fd) {
-  std::vector<std::string> args = program_command(arguments);
   pid_t pid = fork();
   if (pid == 0) {
     if (chdir(dir.c_str()) != 0) _exit(126);
@@ -193,6 +194,21 @@ pid_t start_program(const std::string& dir, const std::vector<std::string>& argu
     exec_command(args);
   }
   return pid;
+}
+
+}  // namespace
+
+pid_t start_program(const std::string& dir, const std::vector<std::string>& arguments, int in_fd,
+                    int out_fd, int err_fd) {
+  return start_command(dir, program_command(arguments), in_fd, out_fd, err_fd);
+}
+
+pid_t start_list_program(const std::string& dir, const std::vector<std::string>& arguments,
+                         int in_fd, int out_fd, int err_fd) {
+  std::vector<std::string> args = emulator;
+  args.push_back(list_program_path);
+  args.insert(args.end(), arguments.begin(), arguments.end());
+  return start_command(dir, args, in_fd, out_fd, err_fd);
 }
 
 pseudo_terminal::pseudo_terminal() {

@@ -119,6 +119,9 @@ class child_process {
 // input, output and error.
 pid_t start_program(const std::string& dir, const std::vector<std::string>& arguments, int in_fd,
                     int out_fd, int err_fd);
+// The same for spellcheck-list.
+pid_t start_list_program(const std::string& dir, const std::vector<std::string>& arguments,
+                         int in_fd, int out_fd, int err_fd);
 
 // A pseudo-terminal; both ends are closed with it.
 struct pseudo_terminal {

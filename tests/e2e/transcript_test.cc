@@ -302,6 +302,12 @@ struct late_error_case {
   std::string document;         // the document, when the word list is the terminal
   std::string expected_stdout;
   int pauses;
+  // spellcheck-list's options, when the case runs it instead; its messages
+  // name the terminal as TERMINAL here.
+  std::vector<std::string> list_options = {};
+  std::string expected_stderr = "";
+  int status = 0;
+  bool lists = false;
 };
 
 void PrintTo(const late_error_case& c, std::ostream* os) { *os << c.name; }
@@ -313,6 +319,12 @@ const late_error_case kLateErrorCases[] = {
     // The partial last line, "wro", is kept as a line.
     {"dictionary_ends_in_a_partial_line", true, "hello\nworld\nwro", "hello world wro wrold",
      kStart + kDictionaryError + kChecking + report("1"), 2},
+    // spellcheck-list names only words that stand in the document as read:
+    // the cut "xyz" is not one, and neither is it counted.
+    {"listing_drops_a_word_the_error_cut", false, "hello wrold xyz", "", "1:wrold\n", 0, {"-n"},
+     "spellcheck-list: TERMINAL: Input/output error\n", 2, true},
+    {"count_drops_a_word_the_error_cut", false, "hello wrold xyz", "", "1\n", 0, {"-c"},
+     "spellcheck-list: TERMINAL: Input/output error\n", 2, true},
 };
 
 // The number in /proc/PID/syscall of a process blocked in read() on `fd`.
@@ -372,7 +384,8 @@ TEST_P(late_error_test, bytes_before_the_error_count) {
     arguments = {"doc.txt"};
   } else {
     make_fixture(dir_.path, kDictionary);
-    arguments = {terminal};
+    arguments = c.list_options;
+    arguments.push_back(terminal);
   }
   std::string in_path = dir_.path + "/.stdin", out_path = dir_.path + "/.stdout",
               err_path = dir_.path + "/.stderr";
@@ -380,7 +393,8 @@ TEST_P(late_error_test, bytes_before_the_error_count) {
   int in_fd = open(in_path.c_str(), O_RDONLY);
   int out_fd = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   int err_fd = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  child_process run(start_program(dir_.path, arguments, in_fd, out_fd, err_fd));
+  child_process run(c.lists ? start_list_program(dir_.path, arguments, in_fd, out_fd, err_fd)
+                            : start_program(dir_.path, arguments, in_fd, out_fd, err_fd));
   const pid_t pid = run.pid();
 
   int fd = -1;
@@ -406,17 +420,22 @@ TEST_P(late_error_test, bytes_before_the_error_count) {
   ASSERT_TRUE(taken) << "the program did not take the bytes and wait for more";
   ASSERT_TRUE(ended) << "the run did not end";
   ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_EQ(read_all(out_path), render_expected(c.expected_stdout));
-  EXPECT_EQ(read_all(err_path), "");
+  EXPECT_EQ(WEXITSTATUS(status), c.status);
+  EXPECT_EQ(read_all(out_path), c.lists ? c.expected_stdout : render_expected(c.expected_stdout));
+  std::string expected_stderr = c.expected_stderr;
+  if (const std::size_t at = expected_stderr.find("TERMINAL"); at != std::string::npos)
+    expected_stderr.replace(at, 8, terminal);
+  EXPECT_EQ(read_all(err_path), expected_stderr);
   EXPECT_EQ(stdin_taken, c.pauses);
 }
 
 // Windows programs do not open pseudo-terminals by path.
 INSTANTIATE_TEST_SUITE_P(cases, late_error_test,
                          testing::ValuesIn(cases_where(kLateErrorCases,
-                                                       [](const late_error_case&) {
-                                                         return !windows;
+                                                       [](const late_error_case& c) {
+                                                         return !windows &&
+                                                                (!c.lists ||
+                                                                 !list_program_path.empty());
                                                        })),
                          case_name());
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(late_error_test);
