@@ -312,11 +312,14 @@ bool has_ended(pid_t pid) {
 bool is_stopped(pid_t pid) { return state_of(pid) == 'T'; }
 
 bool at_rest(pid_t pid) {
+  // A stopped process takes no signal but SIGKILL and SIGCONT, which wake
+  // it at once: whatever else is on its way waits for it to be continued.
   const char state = state_of(pid);
-  if (state != 'S' && state != 'T') return false;
+  if (state == 'T') return true;
+  if (state != 'S') return false;
   const std::string status = read_all("/proc/" + std::to_string(pid) + "/status");
   const std::uint64_t pending = status_mask(status, "SigPnd") | status_mask(status, "ShdPnd");
-  return (pending & ~status_mask(status, "SigBlk")) == 0 && state_of(pid) == state;
+  return (pending & ~status_mask(status, "SigBlk")) == 0 && state_of(pid) == 'S';
 }
 
 bool waiting_for_input(pid_t pid) {

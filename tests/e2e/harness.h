@@ -166,8 +166,9 @@ bool wait_until(Condition condition, int seconds) {
 // ended and not been reaped, has ended; one stopped by a signal is stopped.
 bool has_ended(pid_t pid);
 bool is_stopped(pid_t pid);
-// Asleep or stopped with no signal on its way in: whatever was sent to it
-// before has been taken, and it waits for something new to happen.
+// Stopped, or asleep with no signal on its way in: whatever was sent to it
+// before has been taken (or waits for it to be continued), and it waits for
+// something new to happen.
 bool at_rest(pid_t pid);
 // Asleep in a call that waits for input (read, poll, select and their kin).
 bool waiting_for_input(pid_t pid);

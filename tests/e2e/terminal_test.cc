@@ -615,7 +615,7 @@ struct job_event {
       case 'e': kill(job, SIGTERM); break;
     }
     if (typed && command != 'f') {
-      while (!check_job() && !at_rest(job)) usleep(1000);
+      wait_until([&] { return check_job() || at_rest(job); }, 20);
       if (!in_foreground) set_mode(editor);
     }
     if (write(acks, &command, 1) != 1) _exit(1);
