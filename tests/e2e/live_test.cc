@@ -88,8 +88,6 @@ class live_test : public in_temp_dir<live_case> {};
 
 TEST_P(live_test, each_line_before_the_next_part) {
   const live_case& c = GetParam();
-  if (list_program_path.empty()) GTEST_SKIP() << "no --list-program given";
-  if (windows) GTEST_SKIP() << "Wine's pipes and FIFOs are not a Windows console's";
   make_fixture(dir_.path, kDictionary);
   int input[2] = {-1, -1}, output[2] = {-1, -1}, error[2] = {-1, -1};
   if (c.from == input_from::pipe) {
@@ -138,17 +136,24 @@ TEST_P(live_test, each_line_before_the_next_part) {
   EXPECT_EQ(err, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(cases, live_test, testing::ValuesIn(kLiveCases), case_name());
+// Wine's pipes and FIFOs are not a Windows console's.
+bool lists_natively() { return !list_program_path.empty() && !windows; }
+
+INSTANTIATE_TEST_SUITE_P(cases, live_test,
+                         testing::ValuesIn(cases_where(kLiveCases,
+                                                       [](const live_case&) {
+                                                         return lists_natively();
+                                                       })),
+                         case_name());
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(live_test);
 
 // The same document through a pipe in pieces of one size at a time, each
 // read by the run before the next is written (the pipe is empty again), so
 // that every read holds one piece: the lines and the count are those of the
 // document read whole.
-class pieces_test : public temp_dir_test {};
+class pieces_test : public in_temp_dir<only_where> {};
 
-TEST_F(pieces_test, any_piece_size_lists_the_same) {
-  if (list_program_path.empty()) GTEST_SKIP() << "no --list-program given";
-  if (windows) GTEST_SKIP() << "Wine's pipes are not a Windows console's";
+TEST_P(pieces_test, any_piece_size_lists_the_same) {
   make_fixture(dir_.path, kDictionary);
   std::string document = "Hello, wrold! (Helo...)\n\n  ice-cream ICE-CREAM zz\t\xC3\xA9t\xC3\xA9\r\n";
   document += std::string(70, 'q') + " hello " + std::string(200, ' ') + "World. xyzzy";
@@ -179,5 +184,9 @@ TEST_F(pieces_test, any_piece_size_lists_the_same) {
     EXPECT_EQ(shown, expected);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(, pieces_test, testing::ValuesIn(instance_where(lists_natively(), "native")),
+                         case_name());
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(pieces_test);
 
 }  // namespace

@@ -223,11 +223,10 @@ const limit_case kLimitCases[] = {
     {"list_with_lines", {"-n", "doc.txt"}},
 };
 
-class same_limits : public temp_dir_test {};
+// Address-space limits and peaks mean something for the native programs alone.
+class same_limits : public in_temp_dir<only_where> {};
 
-TEST_F(same_limits, listing_needs_what_counting_needs) {
-  if (list_program_path.empty() || windows || checked || !emulator.empty())
-    GTEST_SKIP() << "address-space limits apply to the native programs alone";
+TEST_P(same_limits, listing_needs_what_counting_needs) {
   make_fixture(dir_.path,
                repeated("Dictionary.txt", "x", std::uint64_t{40} << 20, "hello\n", "\n"));
   make_fixture(dir_.path, repeated("doc.txt", "x", std::uint64_t{30} << 20, "nothere hello ",
@@ -270,9 +269,7 @@ TEST_F(same_limits, listing_needs_what_counting_needs) {
 // A run over several documents holds at its peak what the largest of them
 // needs: the buffers one document grew are the next one's, not new ones
 // grown beside the old.
-TEST_F(same_limits, more_files_need_no_more) {
-  if (list_program_path.empty() || windows || checked || !emulator.empty())
-    GTEST_SKIP() << "peaks are measured for the native programs alone";
+TEST_P(same_limits, more_files_need_no_more) {
   make_fixture(dir_.path,
                repeated("Dictionary.txt", "x", std::uint64_t{8} << 20, "hello\n", "\n"));
   make_fixture(dir_.path, repeated("doc.txt", "x", std::uint64_t{6} << 20, "hello ", " zz\n"));
@@ -291,6 +288,13 @@ TEST_F(same_limits, more_files_need_no_more) {
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(, same_limits,
+                         testing::ValuesIn(instance_where(!list_program_path.empty() && !windows &&
+                                                              !checked && emulator.empty(),
+                                                          "native")),
+                         case_name());
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(same_limits);
 
 }  // namespace
 
