@@ -15,6 +15,10 @@ std::FILE* open_text_file(const char* path);
 // else (a pipe, a terminal, a device), whose end cannot be known in advance.
 std::int64_t text_file_size(std::FILE* file);
 
+// The same for the file at `path`, without opening it (a FIFO's writer
+// would take an open for its reader).
+std::int64_t text_file_size_at(const char* path);
+
 // One read of the file open as `file`: up to `size` bytes into `block`, as
 // many as the file has for it now (a pipe or a terminal gives what has
 // arrived); 0 at its end, -1 on an error with errno saying why. The file must
@@ -49,6 +53,8 @@ class text_reader {
 
   // The file's size when it is a regular file, otherwise -1.
   std::int64_t size() const;
+  // The stream read, to ask the platform about the file itself.
+  std::FILE* stream() const { return file_; }
   // The bytes the next read gives, up to a block of them: what a pipe or a
   // terminal has for it now, so that they can be checked before more come;
   // empty once the end or a read error has been reached.

@@ -26,6 +26,12 @@ std::int64_t text_file_size(std::FILE* file) {
   return static_cast<std::int64_t>(status.st_size);
 }
 
+std::int64_t text_file_size_at(const char* path) {
+  struct stat status;
+  if (stat(path, &status) != 0 || !S_ISREG(status.st_mode)) return -1;
+  return static_cast<std::int64_t>(status.st_size);
+}
+
 long read_text_bytes(std::FILE* file, char* block, std::size_t size) {
   for (;;) {
     const ssize_t got = read(fileno(file), block, size);

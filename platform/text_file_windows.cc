@@ -46,6 +46,16 @@ std::int64_t text_file_size(std::FILE* file) {
   return static_cast<std::int64_t>(status.st_size);
 }
 
+std::int64_t text_file_size_at(const char* path) {
+  char16_t wide[kMaxPathUnits];
+  if (!utf16_from_wtf8(path, wide, kMaxPathUnits)) return -1;
+  struct _stati64 status;
+  if (_wstati64(reinterpret_cast<const wchar_t*>(wide), &status) != 0 ||
+      (status.st_mode & _S_IFMT) != _S_IFREG)
+    return -1;
+  return static_cast<std::int64_t>(status.st_size);
+}
+
 // The run-time's _read() does text mode's conversions as fread() does: CR LF
 // becomes LF, and a byte 0x1A ends the file.
 long read_text_bytes(std::FILE* file, char* block, std::size_t size) {
