@@ -12,10 +12,10 @@ namespace {
 // doubling its way up (which would need three times the file's size at the
 // moment of the last copy). The size is only a hint: the file may change
 // while it is read, and text mode may shrink it.
-void reserve_for(std::int64_t size, std::string& text) {
-  if (size <= 0) return;
+void reserve_for(std::uint64_t size, std::string& text) {
+  if (size <= text.capacity() || size > text.max_size()) return;
   try {
-    text.reserve(static_cast<std::size_t>(size) + 1);
+    text.reserve(static_cast<std::size_t>(size));
   } catch (const std::bad_alloc&) {
     // Grow as we go; if memory really is short the append below finds out.
   } catch (const std::length_error&) {
@@ -26,9 +26,6 @@ void reserve_for(std::int64_t size, std::string& text) {
 
 dictionary_load load_dictionary() { return load_dictionary_file("Dictionary.txt"); }
 
-// The text is the file's bytes as they are, plus a '\n' after a last line that
-// has none: that is exactly "every line followed by one newline", so the file
-// is copied in blocks rather than split into lines and joined again.
 dictionary_load load_dictionary_file(const char* path) {
   dictionary_load result;
   text_reader file;
@@ -36,10 +33,20 @@ dictionary_load load_dictionary_file(const char* path) {
     result.error = errno;
     return result;
   }
-  result.opened = true;
+  const std::int64_t size = file.size();
+  load_dictionary_from(file, size > 0 ? static_cast<std::uint64_t>(size) + 1 : 0, result);
+  return result;
+}
 
-  std::string& text = result.dictionary_text;
-  reserve_for(file.size(), text);
+// The text is the file's bytes as they are, plus a '\n' after a last line that
+// has none: that is exactly "every line followed by one newline", so the file
+// is copied in blocks rather than split into lines and joined again.
+void load_dictionary_from(text_reader& file, std::uint64_t whole_size, dictionary_load& into) {
+  into.opened = true;
+  std::string& text = into.dictionary_text;
+  // The lists before this one were complete, each ending in a newline.
+  const std::size_t before = text.size();
+  reserve_for(whole_size, text);
   bool out_of_memory = false;
 
   try {
@@ -49,7 +56,7 @@ dictionary_load load_dictionary_file(const char* path) {
     }
     // A last line without a newline is still a line. After a read error this
     // also keeps the part of a line read before it.
-    if (!text.empty() && text.back() != '\n') text.push_back('\n');
+    if (text.size() > before && text.back() != '\n') text.push_back('\n');
   } catch (const std::bad_alloc&) {
     out_of_memory = true;
   } catch (const std::length_error&) {
@@ -66,7 +73,6 @@ dictionary_load load_dictionary_file(const char* path) {
     text.resize(last_newline == std::string::npos ? 0 : last_newline + 1);
     text.shrink_to_fit();
   }
-  result.complete = !out_of_memory && file.error() == 0;
-  result.error = out_of_memory ? ENOMEM : file.error();
-  return result;
+  into.complete = !out_of_memory && file.error() == 0;
+  into.error = out_of_memory ? ENOMEM : file.error();
 }
