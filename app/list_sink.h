@@ -1,7 +1,7 @@
 // What spellcheck-list hands the scan: a sink (checking/document_scan.h)
 // that keeps what naming a missing token needs beside the count, the lines
-// and the original bytes of a token carried across pieces, and tells each
-// missing token, as it stands, to the listing.
+// and columns and the original bytes of a token carried across pieces, and
+// tells each missing token, as it stands, to the listing.
 #pragma once
 
 #include <cstddef>
@@ -19,6 +19,7 @@ struct missing_token {
   std::size_t size;    // valid only while the call that hands them over lasts
   bool shortened;      // longer than kShortenedToken
   std::uint64_t line;  // the document's line it stands on, from 1
+  std::uint64_t column;  // the byte of that line it starts at, from 1
 };
 
 // A token longer than this is handed over as its first bytes: this many, or
@@ -54,7 +55,9 @@ class listing_sink {
   int error() const { return 0; }  // it never stops the scan but by choice
 
  private:
-  bool hand_over(const unsigned char* bytes, std::size_t size, std::uint64_t length);
+  void count_to(const unsigned char* to);
+  bool hand_over(const unsigned char* bytes, std::size_t size, std::uint64_t length,
+                 std::uint64_t column);
 
   const missing_list list_;
   // A carried token's original bytes, as far as they can be handed over, and
@@ -62,8 +65,12 @@ class listing_sink {
   unsigned char original_[kShortenedToken + 1];
   std::size_t original_size_ = 0;
   std::uint64_t original_length_ = 0;
-  // Lines counted up to `counted_to_` in the piece being fed.
+  // Where a carried token started on its line.
+  std::uint64_t original_column_ = 0;
+  // Lines counted up to `counted_to_` in the piece being fed, and the bytes
+  // of the last of them up to there.
   std::uint64_t lines_ = 0;
+  std::uint64_t line_bytes_ = 0;
   const unsigned char* counted_to_ = nullptr;
   std::int64_t count_ = 0;
 };

@@ -7,7 +7,8 @@
 // token too long to be found meet), that text, then the document; the piece
 // sizes come from a generator seeded by the input. The same pieces are fed
 // to a scan that lists what it counts: the tokens it tells must be the
-// plain-way listing, as many as the count.
+// plain-way listing, as many as the count, each at the column its offset
+// gives.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -28,9 +29,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::int64_t expected = reference_count(dictionary, document);
   const std::vector<std::string> expected_list =
       reference_missing(dictionary, document, kShortenedToken);
+  // The column of each missing token: the bytes of its line before it, and 1.
+  std::vector<std::uint64_t> expected_columns;
+  for (const reference_token& token : reference_tokens(document)) {
+    if (!reference_missing_token(dictionary, token.bytes)) continue;
+    const std::size_t offset = static_cast<std::size_t>(token.bytes.data() - document.data());
+    const std::size_t newline = document.rfind('\n', offset);
+    expected_columns.push_back(offset - (newline == std::string::npos ? 0 : newline + 1) + 1);
+  }
+  struct told_tokens {
+    std::vector<std::string> listed;
+    std::vector<std::uint64_t> columns;
+  };
   missing_list record{[](void* context, const missing_token& token) {
-                        static_cast<std::vector<std::string>*>(context)->push_back(listed_form(
+                        auto& told = *static_cast<told_tokens*>(context);
+                        told.listed.push_back(listed_form(
                             token.line, std::string_view(token.bytes, token.size), token.shortened));
+                        told.columns.push_back(token.column);
                         return true;
                       },
                       nullptr};
@@ -41,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!set.supported()) continue;
     choose_kernels(set);
     std::uint32_t state = seed | 1;
-    std::vector<std::string> told;
+    told_tokens told;
     record.context = &told;
     counting_sink count;
     document_scan<counting_sink> scan(dictionary, count);
@@ -62,7 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     scan.finish();
     listing.finish();
     if (count.issue_count() != expected) std::abort();
-    if (list.issue_count() != expected || told != expected_list) std::abort();
+    if (list.issue_count() != expected || told.listed != expected_list) std::abort();
+    if (told.columns != expected_columns) std::abort();
   }
   return 0;
 }

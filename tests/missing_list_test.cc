@@ -52,6 +52,8 @@ const listing_case kListingCases[] = {
     {"lines_counted_by_newline", kWords, "zz\n\n\nhello zz\n  zz", {"1:zz", "4:zz", "5:zz"}},
     {"crlf_lines", kWords, "hello\r\nzz\r\n\r\nyy", {"2:zz", "4:yy"}},
     {"carriage_return_alone_ends_no_line", kWords, "zz\ryy", {"1:zz", "1:yy"}},
+    {"columns_past_tabs_and_characters", kWords, "\t\xC3\xA9 hello zz\n  \n \tyy",
+     {"1:\xC3\xA9", "1:zz", "3:yy"}},
     {"no_final_newline", kWords, "hello\nwrold", {"2:wrold"}},
     {"other_bytes_kept", kWords, "caf\xC3\xA9 \x01z nul\0x"s, {"1:caf\xC3\xA9", "1:\x01z", "1:nul\0x"s}},
     // Longer than the word list: still written whole, up to the fixed length.
@@ -114,6 +116,41 @@ TEST_P(listing_test, same_tokens_in_any_pieces) {
       scan.finish();
       ASSERT_EQ(told, c.expected) << "cut at " << cut << " and " << second;
       ASSERT_EQ(sink.issue_count(), static_cast<std::int64_t>(told.size()));
+    }
+  }
+}
+
+// The column of each missing token, the bytes of its line before it and 1,
+// whichever piece its line or the token itself began in.
+std::vector<std::uint64_t> reference_columns(std::string_view dictionary_text,
+                                             std::string_view document) {
+  std::vector<std::uint64_t> columns;
+  for (const reference_token& token : reference_tokens(document)) {
+    if (!reference_missing_token(dictionary_text, token.bytes)) continue;
+    const std::size_t offset = static_cast<std::size_t>(token.bytes.data() - document.data());
+    const std::size_t newline = document.rfind('\n', offset);
+    columns.push_back(offset - (newline == std::string_view::npos ? 0 : newline + 1) + 1);
+  }
+  return columns;
+}
+
+TEST_P(listing_test, columns_in_any_pieces) {
+  const listing_case& c = GetParam();
+  const std::vector<std::uint64_t> expected = reference_columns(c.dictionary_text, c.document);
+  for (std::size_t cut = 0; cut <= c.document.size(); ++cut) {
+    for (std::size_t second = cut; second <= c.document.size(); second += 1 + second / 16) {
+      std::vector<std::uint64_t> told;
+      listing_sink sink({[](void* context, const missing_token& token) {
+                           static_cast<std::vector<std::uint64_t>*>(context)->push_back(token.column);
+                           return true;
+                         },
+                         &told});
+      document_scan<listing_sink> scan(c.dictionary_text, sink);
+      scan.feed(c.document.data(), cut);
+      scan.feed(c.document.data() + cut, second - cut);
+      scan.feed(c.document.data() + second, c.document.size() - second);
+      scan.finish();
+      ASSERT_EQ(told, expected) << "cut at " << cut << " and " << second;
     }
   }
 }
