@@ -350,3 +350,11 @@ void pause_console() {
   while (read(STDIN_FILENO, &byte, 1) < 0 && errno == EINTR) {
   }
 }
+
+void let_writes_to_closed_pipes_fail() { signal(SIGPIPE, SIG_IGN); }
+
+int output_write_error(int error) { return error; }
+
+bool is_windows_console(std::FILE*) { return false; }
+
+bool write_name_on_console(std::FILE*, const char*) { return false; }
