@@ -76,6 +76,10 @@ void report_failure(const char* message) {
 }  // namespace
 
 int count_run(int argc, char** argv) {
+  // A reader that goes away (`spellcheck doc.txt | head -1`) changes nothing:
+  // the run goes on to its end and its exit status, as every failed write
+  // does.
+  let_writes_to_closed_pipes_fail();
   if (argc <= 1) {
     report_failure("ERROR: No file!");
     return 0;

@@ -2,12 +2,13 @@
 // pipes and scripts. The same word list, the same scan and the same lookup
 // as spellcheck (with a listing sink in place of the count), so that its
 // lines and spellcheck's count always agree; only the way of running it
-// differs: options and files on the command line, no pause, grep's exit
-// statuses and messages on standard error.
+// differs: options and files on the command line as grep takes them, no
+// pause, grep's exit statuses and messages on standard error.
 //
-// Nothing here allocates: operands are gathered in argv itself, output goes
-// through one static buffer, so a run that meets a memory shortage still
-// reports it and ends with its status.
+// Nothing here allocates but the word list and, with -r, the names of the
+// files below a directory: options are read from argv where they stand,
+// output goes through one static buffer, so a run that meets a memory
+// shortage still reports it and ends with its status.
 #include "app/runs.h"
 
 #include <cerrno>
@@ -20,6 +21,8 @@
 #include "app/list_sink.h"
 #include "checking/check_file.h"
 #include "dictionary/dictionary.h"
+#include "platform/directory.h"
+#include "platform/same_file.h"
 
 #ifndef SPELLCHECK_VERSION
 #error "the build defines SPELLCHECK_VERSION"
@@ -29,27 +32,52 @@ namespace {
 
 constexpr char kName[] = "spellcheck-list";
 constexpr char kStandardInput[] = "(standard input)";
+constexpr char kDefaultDictionary[] = "Dictionary.txt";
 
 constexpr char kUsage[] =
     "Usage: spellcheck-list [OPTION]... [FILE]...\n"
     "Write each word of each FILE that the word list does not contain, one per\n"
     "line, as it stands in the document: the words that spellcheck counts.\n"
     "With two or more files, each line starts with the file's name and a colon.\n"
-    "With no FILE, or when FILE is -, read standard input.\n"
+    "With no FILE, read standard input (with -r, the working directory); a FILE\n"
+    "of - is standard input.\n"
     "\n"
-    "  -d, --dictionary=FILE  read the word list from FILE\n"
-    "                         (default: Dictionary.txt in the current directory)\n"
-    "  -n, --line-number      start each line with the word's line number\n"
-    "  -c, --count            write only the number of missing words per file\n"
-    "      --help             display this help and exit\n"
-    "      --version          output version information and exit\n"
+    "Word list:\n"
+    "  -d, --dictionary=FILE      read the word list from FILE, - for standard\n"
+    "                             input (default: Dictionary.txt in the current\n"
+    "                             directory); given again, the lists are used\n"
+    "                             as one, in the order given\n"
+    "\n"
+    "Output:\n"
+    "  -n, --line-number          start each line with the word's line number\n"
+    "      --column               start each line with the word's line number and\n"
+    "                             column, the byte of the line it starts at,\n"
+    "                             from 1: LINE:COLUMN:word\n"
+    "  -c, --count                write only the number of missing words per file\n"
+    "  -l, --files-with-matches   write only the names of the files with a\n"
+    "                             missing word\n"
+    "  -L, --files-without-match  write only the names of the files without one\n"
+    "  -q, --quiet, --silent      write nothing: the exit status tells, and the\n"
+    "                             run ends at the first missing word\n"
+    "  -H, --with-filename        start each line with the file's name\n"
+    "  -h, --no-filename          never start a line with the file's name\n"
+    "\n"
+    "Files:\n"
+    "  -r, --recursive            read every file below each directory FILE, in\n"
+    "                             byte order of their paths; symbolic links are\n"
+    "                             followed only when they are FILEs\n"
+    "\n"
+    "Miscellaneous:\n"
+    "  -s, --no-messages          say nothing of documents that cannot be read\n"
+    "      --help                 display this help and exit\n"
+    "      --version              output version information and exit\n"
     "\n"
     "A word longer than 64 bytes is written as its first 64 bytes (up to 3 fewer,\n"
     "so as not to split a UTF-8 character) followed by \"...\".\n"
     "\n"
     "Exit status is 0 if no word is missing, 1 if some are, and 2 if an error\n"
     "occurred (a file that cannot be read, a memory shortage, a bad option, a\n"
-    "failed write).\n";
+    "failed write). With -q, a missing word gives 1 even after an error.\n";
 
 constexpr char kVersion[] =
     "spellcheck-list (spellcheck) " SPELLCHECK_VERSION "\n"
@@ -60,7 +88,8 @@ constexpr char kVersion[] =
 // is seen where it happens (stdout itself is unbuffered) and ends the run.
 class output {
  public:
-  explicit output(bool each_line) : each_line_(each_line) {}
+  output(bool each_line, bool names_on_console)
+      : each_line_(each_line), names_on_console_(names_on_console) {}
 
   void write(const char* bytes, std::size_t size) {
     if (failed_) return;
@@ -73,6 +102,14 @@ class output {
     used_ += size;
   }
   void write(const char* text) { write(text, std::strlen(text)); }
+  // A file's name, as a console shows names where it needs them as text.
+  void write_name(const char* name) {
+    if (names_on_console_) {
+      flush();
+      if (failed_ || write_name_on_console(stdout, name)) return;
+    }
+    write(name);
+  }
   // A line is complete: on a terminal a person sees it at once.
   void end_line() {
     write("\n", 1);
@@ -92,12 +129,13 @@ class output {
     errno = 0;
     if (std::fwrite(bytes, 1, size, stdout) == size) return;
     failed_ = true;
-    error_ = errno != 0 ? errno : EIO;
+    error_ = output_write_error(errno != 0 ? errno : EIO);
   }
 
   static char buffer_[1 << 16];
   std::size_t used_ = 0;
   const bool each_line_;
+  const bool names_on_console_;
   bool failed_ = false;
   int error_ = 0;
 };
@@ -110,137 +148,290 @@ void write_number(output& out, std::uint64_t value) {
   out.write(digits, static_cast<std::size_t>(end - digits));
 }
 
-void complain(const char* name, int error) {
-  std::fprintf(stderr, "%s: %s: %s\n", kName, name, std::strerror(error));
+// "spellcheck-list: NAME: REASON", the name as a console shows names.
+void complain(const char* name, const char* reason) {
+  static const bool on_console = is_windows_console(stderr);
+  if (!on_console) {
+    std::fprintf(stderr, "%s: %s: %s\n", kName, name, reason);
+    return;
+  }
+  std::fprintf(stderr, "%s: ", kName);
+  if (!write_name_on_console(stderr, name)) std::fputs(name, stderr);
+  std::fprintf(stderr, ": %s\n", reason);
 }
 
-// GNU getopt's words: "invalid option -- 'x'", "unrecognized option '--frob'".
-void complain_of_option(const char* what, const char* option) {
-  std::fprintf(stderr, "%s: %s'%s'\n", kName, what, option);
-}
+void complain(const char* name, int error) { complain(name, std::strerror(error)); }
 
-struct options {
-  const char* dictionary = "Dictionary.txt";
-  bool line_numbers = false;
-  bool count_only = false;
-  bool help = false;
-  bool version = false;
-  int operands = 0;  // gathered at argv[1..operands]
+// ---------------------------------------------------------------------------
+// The command line, read as GNU getopt_long reads it: options and operands in
+// any order, "--" ends the options, "-" is an operand, short options may be
+// grouped (-nc) and take an argument joined or as the next word (-dFILE,
+// -d FILE), long ones may be shortened to any prefix that names one option
+// (--line) and take theirs after "=" or as the next word.
+
+enum class option_id {
+  dictionary,
+  line_number,
+  column,
+  count,
+  files_with_missing,
+  files_without_missing,
+  quiet,
+  with_filename,
+  no_filename,
+  no_messages,
+  recursive,
+  help,
+  version,
 };
 
-struct long_option {
-  const char* name;
-  char short_name;  // the short option it stands for, or 0
+struct option_spec {
+  char short_name;        // 0 for a long option alone
+  const char* long_name;  // nullptr for a short option alone
+  option_id id;
   bool takes_argument;
 };
 
-constexpr long_option kLongOptions[] = {
-    {"dictionary", 'd', true}, {"line-number", 'n', false}, {"count", 'c', false},
-    {"help", 0, false},        {"version", 0, false},
+constexpr option_spec kOptions[] = {
+    {'d', "dictionary", option_id::dictionary, true},
+    {'n', "line-number", option_id::line_number, false},
+    {0, "column", option_id::column, false},
+    {'c', "count", option_id::count, false},
+    {'l', "files-with-matches", option_id::files_with_missing, false},
+    {'L', "files-without-match", option_id::files_without_missing, false},
+    {'q', "quiet", option_id::quiet, false},
+    {0, "silent", option_id::quiet, false},
+    {'H', "with-filename", option_id::with_filename, false},
+    {'h', "no-filename", option_id::no_filename, false},
+    {'s', "no-messages", option_id::no_messages, false},
+    {'r', "recursive", option_id::recursive, false},
+    {0, "help", option_id::help, false},
+    {0, "version", option_id::version, false},
 };
 
-// Sets the option `short_name` (or the long-only `long_name`) with its
-// argument, if any.
-void set_option(options& chosen, char short_name, const char* long_name, const char* argument) {
-  switch (short_name) {
-    case 'd': chosen.dictionary = argument; return;
-    case 'n': chosen.line_numbers = true; return;
-    case 'c': chosen.count_only = true; return;
-    default: break;
-  }
-  if (std::strcmp(long_name, "help") == 0) chosen.help = true;
-  if (std::strcmp(long_name, "version") == 0) chosen.version = true;
+// One thing the command line says.
+struct argument {
+  enum kind_of { operand, option, bad, end } kind;
+  const option_spec* spec = nullptr;  // the option given
+  const char* value = nullptr;  // the operand, or the option's argument
+};
+
+// GNU's second line after a bad option.
+void suggest_help() {
+  std::fprintf(stderr, "Try '%s --help' for more information.\n", kName);
 }
 
-// GNU's rules: options and operands in any order, "--" ends the options, "-"
-// is an operand, short options may be grouped (-nc) and take an argument
-// joined or as the next word (-dFILE, -d FILE), long ones may be shortened
-// to any prefix (--line) and take theirs after "=" or as the next word.
-// --help and --version end the parsing where they stand, as a bad option
-// does. Operands are moved, in order, to the front of argv. False on a bad
-// option, after saying why.
+// Reads the command line from its start each time one is made, so that the
+// options can be read in full before any acts, and the operands and word
+// lists then found where they stand, without a copy. A bad option is said on
+// standard error, in getopt's words, as it is met.
+class argument_reader {
+ public:
+  argument_reader(int argc, char** argv) : argc_(argc), argv_(argv) {}
+  argument next();
+
+ private:
+  argument next_short();
+  argument next_long(const char* arg);
+
+  const int argc_;
+  char** const argv_;
+  int at_ = 1;
+  const char* group_ = nullptr;  // the rest of a group of short options
+  bool only_operands_ = false;
+};
+
+argument argument_reader::next() {
+  if (group_ != nullptr && *group_ != '\0') return next_short();
+  group_ = nullptr;
+  if (at_ >= argc_) return {argument::end};
+  const char* arg = argv_[at_++];
+  if (only_operands_ || arg[0] != '-' || arg[1] == '\0') return {argument::operand, nullptr, arg};
+  if (arg[1] == '-' && arg[2] == '\0') {
+    only_operands_ = true;
+    return next();
+  }
+  if (arg[1] == '-') return next_long(arg);
+  group_ = arg + 1;
+  return next_short();
+}
+
+argument argument_reader::next_short() {
+  const char name = *group_++;
+  for (const option_spec& o : kOptions) {
+    if (o.short_name != name) continue;
+    if (!o.takes_argument) return {argument::option, &o};
+    const char* value = group_;
+    group_ = nullptr;
+    if (*value != '\0') return {argument::option, &o, value};
+    if (at_ < argc_) return {argument::option, &o, argv_[at_++]};
+    std::fprintf(stderr, "%s: option requires an argument -- '%c'\n", kName, name);
+    return {argument::bad};
+  }
+  std::fprintf(stderr, "%s: invalid option -- '%c'\n", kName, name);
+  return {argument::bad};
+}
+
+argument argument_reader::next_long(const char* arg) {
+  const char* name = arg + 2;
+  const char* equals = std::strchr(name, '=');
+  const std::size_t length =
+      equals != nullptr ? static_cast<std::size_t>(equals - name) : std::strlen(name);
+  // A whole name is that option even when it begins another; a prefix must
+  // stand for one option only (--quiet and --silent are one).
+  const option_spec* found = nullptr;
+  bool ambiguous = false;
+  for (const option_spec& o : kOptions) {
+    if (o.long_name == nullptr || length == 0 || std::strncmp(o.long_name, name, length) != 0)
+      continue;
+    if (o.long_name[length] == '\0') {
+      found = &o;
+      ambiguous = false;
+      break;
+    }
+    if (found == nullptr)
+      found = &o;
+    else if (found->id != o.id)
+      ambiguous = true;
+  }
+  if (found == nullptr) {
+    std::fprintf(stderr, "%s: unrecognized option '%s'\n", kName, arg);
+    return {argument::bad};
+  }
+  if (ambiguous) {
+    std::fprintf(stderr, "%s: option '%s' is ambiguous; possibilities:", kName, arg);
+    for (const option_spec& o : kOptions)
+      if (o.long_name != nullptr && std::strncmp(o.long_name, name, length) == 0)
+        std::fprintf(stderr, " '--%s'", o.long_name);
+    std::fputc('\n', stderr);
+    return {argument::bad};
+  }
+  if (!found->takes_argument) {
+    if (equals == nullptr) return {argument::option, found};
+    std::fprintf(stderr, "%s: option '--%s' doesn't allow an argument\n", kName, found->long_name);
+    return {argument::bad};
+  }
+  if (equals != nullptr) return {argument::option, found, equals + 1};
+  if (at_ < argc_) return {argument::option, found, argv_[at_++]};
+  std::fprintf(stderr, "%s: option '--%s' requires an argument\n", kName, found->long_name);
+  return {argument::bad};
+}
+
+// What a run writes for each document. As in grep, -q wins over -l and -L,
+// which win over -c, which wins over the lines; of -l and -L, the one given
+// last.
+enum class report { lines, count, files_with_missing, files_without_missing, quiet };
+
+struct options {
+  report what = report::lines;
+  bool line_numbers = false;
+  bool columns = false;
+  enum class names { by_files, always, never } names = names::by_files;
+  bool no_messages = false;
+  bool recursive = false;
+  bool help = false;
+  bool version = false;
+  int dictionaries = 0;
+  bool dictionary_from_input = false;  // a -d of -
+  int operands = 0;
+  bool input_operand = false;  // an operand of -
+  const char* first_operand = nullptr;
+};
+
+bool is_standard_input(const char* file) { return std::strcmp(file, "-") == 0; }
+
+// Reads every option; false on a bad one, after saying why.
 bool parse_options(int argc, char** argv, options& chosen) {
-  bool only_operands = false;
-  for (int i = 1; i < argc; ++i) {
-    char* arg = argv[i];
-    if (only_operands || arg[0] != '-' || arg[1] == '\0') {
-      argv[++chosen.operands] = arg;
+  bool quiet = false, count = false;
+  report files = report::lines;
+  argument_reader reader(argc, argv);
+  for (argument a = reader.next(); a.kind != argument::end; a = reader.next()) {
+    if (a.kind == argument::bad) {
+      suggest_help();
+      return false;
+    }
+    if (a.kind == argument::operand) {
+      if (chosen.operands++ == 0) chosen.first_operand = a.value;
+      chosen.input_operand = chosen.input_operand || is_standard_input(a.value);
       continue;
     }
-    if (arg[1] == '-' && arg[2] == '\0') {
-      only_operands = true;
-      continue;
-    }
-    if (arg[1] == '-') {
-      const char* name = arg + 2;
-      const char* equals = std::strchr(name, '=');
-      const std::size_t length =
-          equals != nullptr ? static_cast<std::size_t>(equals - name) : std::strlen(name);
-      const long_option* found = nullptr;
-      for (const long_option& o : kLongOptions)
-        if (length > 0 && std::strncmp(o.name, name, length) == 0 && found == nullptr) found = &o;
-      if (found == nullptr) {
-        complain_of_option("unrecognized option ", arg);
-        return false;
-      }
-      const char* argument = nullptr;
-      if (found->takes_argument) {
-        if (equals != nullptr) {
-          argument = equals + 1;
-        } else if (i + 1 < argc) {
-          argument = argv[++i];
-        } else {
-          std::fprintf(stderr, "%s: option '--%s' requires an argument\n", kName, found->name);
-          return false;
-        }
-      } else if (equals != nullptr) {
-        std::fprintf(stderr, "%s: option '--%s' doesn't allow an argument\n", kName, found->name);
-        return false;
-      }
-      set_option(chosen, found->short_name, found->name, argument);
-      if (chosen.help || chosen.version) return true;
-      continue;
-    }
-    for (char* p = arg + 1; *p != '\0'; ++p) {
-      if (*p == 'n' || *p == 'c') {
-        set_option(chosen, *p, "", nullptr);
-      } else if (*p == 'd') {
-        if (p[1] != '\0') {
-          set_option(chosen, 'd', "", p + 1);
-        } else if (i + 1 < argc) {
-          set_option(chosen, 'd', "", argv[++i]);
-        } else {
-          const char option[] = {*p, '\0'};
-          complain_of_option("option requires an argument -- ", option);
-          return false;
-        }
+    switch (a.spec->id) {
+      case option_id::dictionary:
+        ++chosen.dictionaries;
+        chosen.dictionary_from_input = chosen.dictionary_from_input || is_standard_input(a.value);
         break;
-      } else {
-        const char option[] = {*p, '\0'};
-        complain_of_option("invalid option -- ", option);
-        return false;
-      }
+      case option_id::line_number: chosen.line_numbers = true; break;
+      case option_id::column: chosen.columns = chosen.line_numbers = true; break;
+      case option_id::count: count = true; break;
+      case option_id::files_with_missing: files = report::files_with_missing; break;
+      case option_id::files_without_missing: files = report::files_without_missing; break;
+      case option_id::quiet: quiet = true; break;
+      case option_id::with_filename: chosen.names = options::names::always; break;
+      case option_id::no_filename: chosen.names = options::names::never; break;
+      case option_id::no_messages: chosen.no_messages = true; break;
+      case option_id::recursive: chosen.recursive = true; break;
+      case option_id::help: chosen.help = true; break;
+      case option_id::version: chosen.version = true; break;
     }
   }
+  chosen.what = quiet                  ? report::quiet
+                : files != report::lines ? files
+                : count                  ? report::count
+                                         : report::lines;
   return true;
 }
 
-// What the scan tells each missing token to: a line of output.
+// ---------------------------------------------------------------------------
+// The run over the documents.
+
+struct run_state {
+  const options& chosen;
+  std::string_view dictionary_text;
+  output& out;
+  bool show_names;
+  file_identity output_file;  // standard output, when it is a regular file
+  std::int64_t missing = 0;
+  bool failed = false;
+  bool found_under_quiet = false;  // -q met a missing word: the run is over
+};
+
+bool run_over(const run_state& run) { return run.found_under_quiet || run.out.failed(); }
+
+// A document that could not be checked, said unless -s asks for silence.
+void document_failed(run_state& run, const char* name, const char* reason) {
+  run.failed = true;
+  if (!run.chosen.no_messages) {
+    run.out.flush();
+    complain(name, reason);
+  }
+}
+
+// What the scan tells each missing token to: a line of output, or with -q,
+// -l and -L the news that the document has one, which ends its scan.
 struct listing {
-  output* out;
+  run_state* run;
   const char* name;  // the file's name, when lines start with one
-  bool line_numbers;
+  bool found = false;
 };
 
 bool list_token(void* context, const missing_token& token) {
-  const listing& l = *static_cast<const listing*>(context);
-  output& out = *l.out;
+  listing& l = *static_cast<listing*>(context);
+  const options& chosen = l.run->chosen;
+  if (chosen.what != report::lines) {
+    l.found = true;
+    return false;
+  }
+  output& out = l.run->out;
   if (l.name != nullptr) {
-    out.write(l.name);
+    out.write_name(l.name);
     out.write(":", 1);
   }
-  if (l.line_numbers) {
+  if (chosen.line_numbers) {
     write_number(out, token.line);
+    out.write(":", 1);
+  }
+  if (chosen.columns) {
+    write_number(out, token.column);
     out.write(":", 1);
   }
   out.write(token.bytes, token.size);
@@ -251,64 +442,145 @@ bool list_token(void* context, const missing_token& token) {
 
 // What was listed from one read goes out before the next read, which may
 // wait for a pipe's writer.
-void list_read_done(void* context) { static_cast<const listing*>(context)->out->flush(); }
+void list_read_done(void* context) { static_cast<listing*>(context)->run->out.flush(); }
 
-// Checks one document, listing or counting what is missing; false on an
-// error, after saying what it was. The file is "-" for standard input.
-bool check_one(const char* file, bool show_name, const options& chosen,
-               std::string_view dictionary_text, output& out, std::int64_t& missing) {
-  const bool standard_input = std::strcmp(file, "-") == 0;
+void write_name_line(output& out, const char* name) {
+  out.write_name(name);
+  out.end_line();
+}
+
+// Checks one document, "-" for standard input, named `file` in what is
+// written; the outcome is in `run`.
+void check_one(run_state& run, const char* file) {
+  const options& chosen = run.chosen;
+  const bool standard_input = is_standard_input(file);
   const char* name = standard_input ? kStandardInput : file;
-  listing l{&out, show_name ? name : nullptr, chosen.line_numbers};
-  document_check check;
   text_reader input;
-  bool opened = true;
   if (standard_input) {
     // A second "-" reads on after an end of file, as cat does.
     std::clearerr(stdin);
     input.read_from(stdin);
   } else if (!input.open(file)) {
-    opened = false;
-    check.error = errno;
+    document_failed(run, name, std::strerror(errno));
+    return;
   }
-  if (opened) {
-    // One token buffer for every file, so that the longest token of any of
-    // them is all the memory a run needs for it.
-    static token_buffer tokens;
-    if (chosen.count_only) {
-      counting_sink count;
-      check = check_file(input, dictionary_text, count, tokens, {}, cut_token::dropped);
-    } else {
-      check = list_document(input, dictionary_text, {list_token, &l, list_read_done}, tokens);
-    }
+  // Lines written into a file that is also read would be read again, and
+  // the run would fill the disk; a count or a name is written once, after
+  // the file's last read, and may go where it likes, as in grep.
+  if ((chosen.what == report::lines) &&
+      same_regular_file(identify_file(input.stream()), run.output_file)) {
+    document_failed(run, name, "input file is also the output");
+    return;
   }
-  if (!check.opened) {
-    out.flush();
-    complain(name, check.error);
-    return false;
+
+  listing l{&run, run.show_names ? name : nullptr};
+  // One token buffer for every file, so that the longest token of any of
+  // them is all the memory a run needs for it.
+  static token_buffer tokens;
+  document_check check;
+  if (chosen.what == report::count) {
+    counting_sink count;
+    check = check_file(input, run.dictionary_text, count, tokens, {}, cut_token::dropped);
+  } else {
+    check = list_document(input, run.dictionary_text, {list_token, &l, list_read_done}, tokens);
   }
-  missing += check.issue_count;
-  if (out.failed()) return false;
-  if (chosen.count_only) {
-    if (show_name) {
-      out.write(name);
-      out.write(":", 1);
-    }
-    write_number(out, static_cast<std::uint64_t>(check.issue_count));
-    out.end_line();
+  run.missing += check.issue_count;
+  output& out = run.out;
+  if (out.failed()) return;
+  switch (chosen.what) {
+    case report::quiet:
+      run.found_under_quiet = l.found;
+      break;
+    case report::files_with_missing:
+      if (l.found) write_name_line(out, name);
+      break;
+    case report::files_without_missing:
+      if (check.complete) write_name_line(out, name);
+      break;
+    case report::count:
+      if (run.show_names) {
+        out.write_name(name);
+        out.write(":", 1);
+      }
+      write_number(out, static_cast<std::uint64_t>(check.issue_count));
+      out.end_line();
+      break;
+    case report::lines:
+      break;
   }
   out.flush();
-  if (check.complete) return true;
-  if (check.error != 0) complain(name, check.error);
-  return false;
+  // A scan that a missing word ended is the answer, not a failure.
+  if (check.complete || l.found || out.failed()) return;
+  document_failed(run, name, std::strerror(check.error != 0 ? check.error : EIO));
 }
 
-// A write that failed ends the run. A reader that went away (a closed pipe)
-// chose to stop reading, which needs no message; any other failure does.
+bool check_walked(void* context, const char* path) {
+  run_state& run = *static_cast<run_state*>(context);
+  check_one(run, path);
+  return !run_over(run);
+}
+
+void walk_failed(void* context, const char* path, int error) {
+  document_failed(*static_cast<run_state*>(context), path, std::strerror(error));
+}
+
+// Checks the document `file`, or with -r every file below it when it is a
+// directory.
+void check_operand(run_state& run, const char* file) {
+  if (run.chosen.recursive && !is_standard_input(file) && names_directory(file))
+    walk_directory(file, {check_walked, walk_failed, &run});
+  else
+    check_one(run, file);
+}
+
+// A write that failed ends the run, and says why: a reader that went away
+// too, when the caller has SIGPIPE ignored (by default it ends the run
+// before the write returns).
 int write_failure(const output& out) {
-  if (out.error() != EPIPE)
-    std::fprintf(stderr, "%s: write error: %s\n", kName, std::strerror(out.error()));
+  std::fprintf(stderr, "%s: write error: %s\n", kName, std::strerror(out.error()));
   return 2;
+}
+
+// Reads the word lists, each -d in the order given, as one. False when one
+// cannot be read to its end, after saying why: a listing against part of
+// the list would name words that are in it.
+bool load_word_lists(int argc, char** argv, const options& chosen, dictionary_load& loaded) {
+  if (chosen.dictionaries == 0) {
+    loaded = load_dictionary_file(kDefaultDictionary);
+    if (loaded.complete) return true;
+    complain(kDefaultDictionary, loaded.error != 0 ? loaded.error : EIO);
+    return false;
+  }
+  // Room for them all is taken at once, so that a small list after a large
+  // one does not copy the large one to grow.
+  std::uint64_t whole_size = 0;
+  argument_reader sizes(argc, argv);
+  for (argument a = sizes.next(); a.kind != argument::end; a = sizes.next()) {
+    if (a.kind != argument::option || a.spec->id != option_id::dictionary) continue;
+    const std::int64_t size =
+        is_standard_input(a.value) ? text_file_size(stdin) : text_file_size_at(a.value);
+    if (size > 0) whole_size += static_cast<std::uint64_t>(size) + 1;
+  }
+  argument_reader lists(argc, argv);
+  for (argument a = lists.next(); a.kind != argument::end; a = lists.next()) {
+    if (a.kind != argument::option || a.spec->id != option_id::dictionary) continue;
+    const bool standard_input = is_standard_input(a.value);
+    const char* name = standard_input ? kStandardInput : a.value;
+    text_reader file;
+    if (standard_input) {
+      std::clearerr(stdin);
+      file.read_from(stdin);
+    } else if (!file.open(a.value)) {
+      complain(name, errno);
+      return false;
+    }
+    load_dictionary_from(file, whole_size, loaded);
+    if (!loaded.complete) {
+      complain(name, loaded.error != 0 ? loaded.error : EIO);
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -319,32 +591,47 @@ int list_run(int argc, char** argv) {
   std::setvbuf(stdin, nullptr, _IONBF, 0);
   options chosen;
   if (!parse_options(argc, argv, chosen)) return 2;
-  output out(output_is_terminal());
+  output out(output_is_terminal(), is_windows_console(stdout));
+  // As in grep, --version wins over --help.
   if (chosen.help || chosen.version) {
-    out.write(chosen.help ? kUsage : kVersion);
+    out.write(chosen.version ? kVersion : kUsage);
     out.flush();
     return out.failed() ? write_failure(out) : 0;
   }
-
-  // A listing against part of a word list would name words that are in it.
-  const dictionary_load loaded = load_dictionary_file(chosen.dictionary);
-  if (!loaded.complete) {
-    complain(chosen.dictionary, loaded.error != 0 ? loaded.error : EIO);
+  // Standard input is read to its end for the word list.
+  if (chosen.dictionary_from_input &&
+      (chosen.input_operand || (chosen.operands == 0 && !chosen.recursive))) {
+    std::fprintf(stderr, "%s: standard input cannot be both the word list and a document\n",
+                 kName);
     return 2;
   }
 
-  bool failed = false;
-  std::int64_t missing = 0;
-  static char standard_input[] = "-";
-  char* const only_input[] = {standard_input};
-  char* const* files = chosen.operands == 0 ? only_input : argv + 1;
-  const int file_count = chosen.operands == 0 ? 1 : chosen.operands;
-  for (int i = 0; i < file_count; ++i) {
-    if (!check_one(files[i], file_count > 1, chosen, loaded.dictionary_text, out, missing))
-      failed = true;
-    if (out.failed()) return write_failure(out);
+  dictionary_load loaded;
+  if (!load_word_lists(argc, argv, chosen, loaded)) return 2;
+
+  // Names start the lines with two or more files; with -r, for any
+  // directory too.
+  bool show_names = chosen.operands > 1;
+  if (chosen.recursive && chosen.operands <= 1)
+    show_names = chosen.operands == 0 || (!is_standard_input(chosen.first_operand) &&
+                                          names_directory(chosen.first_operand));
+  if (chosen.names != options::names::by_files) show_names = chosen.names == options::names::always;
+
+  run_state run{chosen, loaded.dictionary_text, out, show_names, identify_file(stdout)};
+  if (chosen.operands == 0 && chosen.recursive) {
+    // The working directory, its files named without a "./" before them.
+    walk_directory("", {check_walked, walk_failed, &run});
+  } else if (chosen.operands == 0) {
+    check_one(run, "-");
+  } else {
+    argument_reader operands(argc, argv);
+    for (argument a = operands.next(); a.kind != argument::end && !run_over(run);
+         a = operands.next())
+      if (a.kind == argument::operand) check_operand(run, a.value);
   }
   out.flush();
   if (out.failed()) return write_failure(out);
-  return failed ? 2 : missing > 0 ? 1 : 0;
+  // As grep -q, a missing word is the answer even after an error.
+  if (run.found_under_quiet) return 1;
+  return run.failed ? 2 : run.missing > 0 ? 1 : 0;
 }

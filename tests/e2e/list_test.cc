@@ -36,6 +36,7 @@ void PrintTo(const list_case& c, std::ostream* os) { *os << c.name; }
 const fixture kNotes = file("notes.txt", "Helo world\nhello wrold\n\nzz");
 const fixture kOther = file("other.txt", "helo\nzz\n");
 const std::string kError = "spellcheck-list: ";
+const std::string kTryHelp = "Try 'spellcheck-list --help' for more information.\n";
 const std::string kBlockOfSpaces = std::string((1 << 18) - 3, ' ');
 
 const list_case kListCases[] = {
@@ -95,21 +96,21 @@ const list_case kListCases[] = {
      nullptr, true},
     {"version", {}, {"--version"}, "spellcheck-list (spellcheck) ", "", 0, "", nullptr, true},
     {"help_after_files", {}, {"notes.txt", "--he"}, "Usage: ", "", 0, "", nullptr, true},
-    // Bad options: a line on standard error, nothing done.
+    // Bad options: a line on standard error and GNU's second one, nothing done.
     {"unknown_short_option", {kDictionary, kNotes}, {"-x", "notes.txt"}, "",
-     kError + "invalid option -- 'x'\n", 2},
-    {"unknown_in_a_group", {kDictionary, kNotes}, {"-nq", "notes.txt"}, "",
-     kError + "invalid option -- 'q'\n", 2},
+     kError + "invalid option -- 'x'\n" + kTryHelp, 2},
+    {"unknown_in_a_group", {kDictionary, kNotes}, {"-nz", "notes.txt"}, "",
+     kError + "invalid option -- 'z'\n" + kTryHelp, 2},
     {"unknown_long_option", {kDictionary, kNotes}, {"--lines", "notes.txt"}, "",
-     kError + "unrecognized option '--lines'\n", 2},
+     kError + "unrecognized option '--lines'\n" + kTryHelp, 2},
     {"long_option_without_a_name", {kDictionary, kNotes}, {"--=notes.txt"}, "",
-     kError + "unrecognized option '--=notes.txt'\n", 2},
-    {"missing_argument", {kDictionary}, {"-d"}, "", kError + "option requires an argument -- 'd'\n",
-     2},
+     kError + "unrecognized option '--=notes.txt'\n" + kTryHelp, 2},
+    {"missing_argument", {kDictionary}, {"-d"}, "",
+     kError + "option requires an argument -- 'd'\n" + kTryHelp, 2},
     {"missing_long_argument", {kDictionary}, {"--dictionary"}, "",
-     kError + "option '--dictionary' requires an argument\n", 2},
+     kError + "option '--dictionary' requires an argument\n" + kTryHelp, 2},
     {"argument_not_allowed", {kDictionary, kNotes}, {"--count=2", "notes.txt"}, "",
-     kError + "option '--count' doesn't allow an argument\n", 2},
+     kError + "option '--count' doesn't allow an argument\n" + kTryHelp, 2},
     // Files that cannot be read.
     {"no_dictionary", {kNotes}, {"notes.txt"}, "",
      kError + "Dictionary.txt: No such file or directory\n", 2},
@@ -165,10 +166,11 @@ INSTANTIATE_TEST_SUITE_P(cases, list_test,
                          case_name());
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(list_test);
 
-// A reader that goes away ends the run at once with status 2 and, having
-// chosen to go, is not told about it; a full disk is an error to report.
-// Standard input holds far more than one read block of missing words, so
-// that reading on after the failure shows.
+// A failed write ends the run at once with status 2 and says why: a full
+// disk, and a reader that went away where the caller ignores SIGPIPE (by
+// default SIGPIPE ends the run: list_options_test.cc). Standard input holds
+// far more than one read block of missing words, so that reading on after
+// the failure shows.
 struct write_failure_case {
   const char* name;
   output stdout_kind;
@@ -179,7 +181,7 @@ struct write_failure_case {
 void PrintTo(const write_failure_case& c, std::ostream* os) { *os << c.name; }
 
 const write_failure_case kWriteFailures[] = {
-    {"closed_pipe", output::closed_pipe, nullptr, ""},
+    {"closed_pipe", output::closed_pipe, nullptr, kError + "write error: Broken pipe\n"},
     {"full_disk", output::file, "/dev/full", kError + "write error: No space left on device\n"},
 };
 
@@ -191,12 +193,14 @@ TEST_P(list_write_failure, ends_the_run) {
   std::string missing;
   while (missing.size() < (8u << 20)) missing += "zz\n";
   // A device as standard output is handed over by a shell, which then
-  // becomes the program.
+  // becomes the program; SIGPIPE is ignored by env(1), which does the same.
   run_result r =
       c.device == nullptr
           ? run_program(dir_.path,
-                        {.name = c.name, .arguments = {"-"}, .stdout_kind = c.stdout_kind},
-                        list_program_path, missing)
+                        {.name = c.name,
+                         .arguments = {"--ignore-signal=PIPE", list_program_path, "-"},
+                         .stdout_kind = c.stdout_kind},
+                        "env", missing)
           : run_program(dir_.path,
                         {.name = c.name,
                          .arguments = {"-c", "exec \"$0\" - >"s + c.device, list_program_path}},
