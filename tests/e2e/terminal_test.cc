@@ -590,9 +590,9 @@ struct job_event {
     }
     // A typed command: the line editor gives the terminal back first, and
     // takes it again only after the command: for `kill` once the job has
-    // ended, or taken the signal as far as it goes (a stopped job stays
-    // stopped with SIGTERM held off); for `bg` once it has stopped again or
-    // waits at its pause.
+    // ended, or is at rest (a stopped job stays stopped, the SIGTERM waiting
+    // for it to be continued); for `bg` once it has stopped again or waits at
+    // its pause.
     const bool typed = std::strchr("fbtT", command) != nullptr;
     if (typed) set_mode(normal);
     switch (command) {
