@@ -36,6 +36,8 @@ constexpr frequency_table kFrequency = make_frequencies();
 // against american-english: 0.02 and "always two" were both slower.
 constexpr unsigned long kTwoProbeLimit = 250000;
 
+scan_kernel substitute_kernel = nullptr;
+
 }  // namespace
 
 // The three rarest positions, rarest first (the portable kernel searches for
@@ -72,7 +74,8 @@ scan_probes choose_probes(std::string_view token) {
   probes.byte[0] = bytes[best0];
   probes.byte[1] = bytes[best1];
   probes.byte[2] = bytes[best2];
-  probes.count = size <= 2 || static_cast<unsigned long>(rank0) * rank1 < kTwoProbeLimit ? 2 : 3;
+  probes.pair_frequency = static_cast<unsigned long>(rank0) * rank1;
+  probes.count = size <= 2 || probes.pair_frequency < kTwoProbeLimit ? 2 : 3;
   probes.cover_token = size <= static_cast<std::size_t>(probes.count);
   return probes;
 }
@@ -85,7 +88,11 @@ scan_probes choose_probes(std::string_view token) {
 bool dictionary_contains(std::string_view dictionary_text, std::string_view token) {
   if (token.empty()) return true;
   if (token.size() > dictionary_text.size()) return false;
-  return scan_kernel_for(chosen_instruction_set())(
+  const scan_kernel kernel =
+      substitute_kernel != nullptr ? substitute_kernel : scan_kernel_for(chosen_instruction_set());
+  return kernel(
       reinterpret_cast<const unsigned char*>(dictionary_text.data()), dictionary_text.size(),
       reinterpret_cast<const unsigned char*>(token.data()), token.size(), choose_probes(token));
 }
+
+void substitute_scan_kernel(scan_kernel kernel) { substitute_kernel = kernel; }

@@ -16,6 +16,11 @@ struct scan_probes {
   unsigned char byte[3];
   int count;         // 2 or 3: how many probes the vector kernels compare
   bool cover_token;  // those probes are every byte of the token: no comparison needed
+  // How often a place matches the first two probes by chance: their
+  // frequencies multiplied, in parts per 10,000 each. `count` compares it
+  // with a limit tuned for 128 positions a round; a kernel with wider
+  // rounds meets chance pairs more often and takes its own limit.
+  unsigned long pair_frequency;
 };
 
 // Picks the token's rarest bytes as probes. Needs 1 <= token.size().
@@ -32,7 +37,15 @@ bool scan_sse2(const unsigned char* text, std::size_t text_size, const unsigned 
                std::size_t token_size, const scan_probes& probes);
 bool scan_avx2(const unsigned char* text, std::size_t text_size, const unsigned char* token,
                std::size_t token_size, const scan_probes& probes);
+bool scan_avx512(const unsigned char* text, std::size_t text_size, const unsigned char* token,
+                 std::size_t token_size, const scan_probes& probes);
 
 // The kernel for a supported set; supplied by the file CMake picks for the
 // target CPU family.
 scan_kernel scan_kernel_for(instruction_set set);
+
+// Makes dictionary_contains() call `kernel` instead of the chosen set's,
+// until called again with nullptr: how the tests run a kernel built for a
+// CPU this one is not (the 512-bit kernel compiled against an emulation)
+// through the same cases as the others.
+void substitute_scan_kernel(scan_kernel kernel);

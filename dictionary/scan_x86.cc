@@ -3,6 +3,7 @@
 
 scan_kernel scan_kernel_for(instruction_set set) {
   switch (set) {
+    case instruction_set::avx512: return scan_avx512;
     case instruction_set::avx2: return scan_avx2;
     case instruction_set::sse2: return scan_sse2;
     case instruction_set::portable: break;

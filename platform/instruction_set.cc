@@ -34,6 +34,7 @@ const char* instruction_set_name(instruction_set set) {
     case instruction_set::portable: return "portable";
     case instruction_set::sse2: return "sse2";
     case instruction_set::avx2: return "avx2";
+    case instruction_set::avx512: return "avx512";
   }
   return "portable";
 }

@@ -3,16 +3,17 @@
 // map it to kernels of their own; nothing here knows of any kernel.
 #pragma once
 
-enum class instruction_set { portable, sse2, avx2 };
+enum class instruction_set { portable, sse2, avx2, avx512 };
 
 // Every set, slowest first.
 constexpr instruction_set kInstructionSets[] = {instruction_set::portable, instruction_set::sse2,
-                                                instruction_set::avx2};
+                                                instruction_set::avx2, instruction_set::avx512};
 
 // Whether this build and this CPU can run `set`; portable always can.
 bool instruction_set_supported(instruction_set set);
 
-// The name of a set as SPELLCHECK_SCAN spells it: "portable", "sse2", "avx2".
+// The name of a set as SPELLCHECK_SCAN spells it: "portable", "sse2", "avx2",
+// "avx512".
 const char* instruction_set_name(instruction_set set);
 
 // The set the scans use: the fastest supported, unless the environment

@@ -234,7 +234,7 @@ TEST_P(check_paths, every_kind_of_token_at_every_place) {
 class classify_kernels : public each_instruction_set {};
 
 TEST_P(classify_kernels, classify_every_byte_as_the_rule_does) {
-  const classify_kernel classify = classify_kernel_for(GetParam());
+  const classify_kernel classify = classify_kernel_for(GetParam().set);
   ASSERT_NE(classify, nullptr);
   const std::string whitespace = " \t\n\v\f\r";
   for (int value = 0; value < 256; ++value) {
