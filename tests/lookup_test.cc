@@ -89,6 +89,71 @@ TEST_P(lookup_paths, boundaries_and_ends) {
   }
 }
 
+// Candidates that match for longer than a vector and then differ: tokens of
+// each length around 32, 64 and 128 bytes, and texts holding that token with
+// one byte changed, for every byte of it, and then the token itself. A
+// kernel that compares only a vector's worth of a long candidate finds the
+// near misses.
+TEST_P(lookup_paths, long_candidates_that_differ_late) {
+  std::mt19937 random(31);
+  for (std::size_t length : {31u, 32u, 33u, 63u, 64u, 65u, 127u, 128u, 129u}) {
+    std::string token;
+    for (std::size_t i = 0; i < length; ++i) token += static_cast<char>('a' + random() % 26);
+    std::string near_misses;
+    for (std::size_t changed = 0; changed < length; ++changed) {
+      std::string miss = token;
+      miss[changed] = miss[changed] == 'z' ? 'y' : static_cast<char>(miss[changed] + 1);
+      near_misses += miss + std::string(1 + changed % 3, '\n');
+    }
+    expect_same(near_misses, token, "near misses only");
+    ASSERT_FALSE(dictionary_contains(near_misses, token)) << "token of " << length << " bytes";
+    const std::string with_token = near_misses + token + "\n";
+    expect_same(with_token, token, "near misses, then the token");
+    // The near misses before and after every place the token is cut at.
+    for (std::size_t cut : {std::size_t{1}, length / 2, length - 1})
+      expect_same(with_token, token.substr(0, cut) + "#" + token.substr(cut), "token with a byte more");
+  }
+}
+
+// A token as long as the whole text: one candidate, compared whole. It
+// differs from the text in one byte, at every place, or not at all.
+TEST_P(lookup_paths, token_as_long_as_the_list) {
+  std::mt19937 random(32);
+  for (std::size_t length : {31u, 33u, 63u, 64u, 65u, 127u, 129u, 1000u}) {
+    std::string text;
+    for (std::size_t i = 0; i < length; ++i) text += static_cast<char>('a' + random() % 26);
+    ASSERT_TRUE(dictionary_contains(text, text)) << length << " bytes";
+    for (std::size_t changed = 0; changed < length; ++changed) {
+      std::string token = text;
+      token[changed] = '\n';
+      ASSERT_FALSE(dictionary_contains(text, token)) << length << " bytes, differing at " << changed;
+    }
+  }
+}
+
+// A token at every position of texts longer than several 256-position
+// rounds, starting at several places of a line of memory, and the same
+// token with one byte changed: each lane of each vector of a round, the
+// positions before the first aligned load and after the last round. One
+// token of rare letters (two probes) and one of common letters (three).
+TEST_P(lookup_paths, token_at_every_position_of_rounds) {
+  alignas(64) static char memory[64 + 1100];
+  for (const std::string token : {"jqz", "sentries"}) {
+    for (std::size_t start : {0u, 1u, 17u, 63u}) {
+      char* text = memory + start;
+      const std::string_view view(text, 1100);
+      for (std::size_t at = 0; at + token.size() <= 1100; ++at) {
+        std::fill(text, text + 1100, 'e');
+        std::copy(token.begin(), token.end(), text + at);
+        ASSERT_TRUE(dictionary_contains(view, token)) << token << " at " << at << ", text at " << start;
+        text[at + token.size() - 1] = 'e';
+        ASSERT_EQ(dictionary_contains(view, token), reference_contains(view, token))
+            << token << " cut short at " << at << ", text at " << start;
+      }
+    }
+  }
+}
+
 struct text_case {
   const char* name;
   std::string text;
@@ -146,6 +211,26 @@ TEST_P(lookup_paths, random_differential) {
         for (std::size_t i = 0; i < length; ++i) token += alphabet[random() % alphabet.size()];
       }
       expect_same(text, token, "random");
+    }
+  }
+}
+
+// Longer random texts, past a round of every kernel, with tokens of up to
+// 140 bytes cut from them and often changed in one byte: near misses that
+// run long, at any place of a round.
+TEST_P(lookup_paths, random_differential_long) {
+  std::mt19937 random(20261231);
+  const std::string alphabets[] = {"ab", "abc\n", "esaint\n"};
+  for (int round = 0; round < 300; ++round) {
+    const std::string& alphabet = alphabets[round % 3];
+    std::string text;
+    std::size_t size = 200 + random() % 2000;
+    for (std::size_t i = 0; i < size; ++i) text += alphabet[random() % alphabet.size()];
+    for (int t = 0; t < 8; ++t) {
+      std::size_t at = random() % size;
+      std::string token = text.substr(at, 1 + random() % 140);
+      if (t % 2 == 0) token[random() % token.size()] = alphabet[random() % alphabet.size()];
+      expect_same(text, token, "random, long");
     }
   }
 }
