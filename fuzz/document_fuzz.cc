@@ -1,5 +1,6 @@
 // A whole document scan fed to the scanner in pieces of random sizes, on
-// every instruction set this CPU runs, against a count made the plain way.
+// every instruction set this CPU runs and every emulated kernel, against a
+// count made the plain way.
 // Input: one byte giving the dictionary text's length (below 128, the length
 // itself; from 128, 128 more in steps of 64, so that word lists of several
 // kilobytes are reached and tokens are held well past the token buffer's
@@ -15,8 +16,10 @@
 #include <vector>
 
 #include "checking/checking.h"
+#include "dictionary/scan.h"
 #include "platform/instruction_set.h"
 #include "tests/reference.h"
+#include "tests/simde/emulated_kernels.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
@@ -36,9 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::uint32_t seed = 2166136261u;
   for (std::size_t i = 0; i < size; ++i) seed = (seed ^ data[i]) * 16777619u;
-  for (instruction_set set : kInstructionSets) {
-    if (!instruction_set_supported(set)) continue;
-    choose_instruction_set(set);
+  auto check = [&] {
     std::uint32_t state = seed | 1;
     std::vector<std::string> told;
     record.context = &told;
@@ -60,6 +61,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     listing.finish();
     if (scan.issue_count() != expected) std::abort();
     if (listing.issue_count() != expected || told != expected_list) std::abort();
+  };
+  for (instruction_set set : kInstructionSets) {
+    if (!instruction_set_supported(set)) continue;
+    choose_instruction_set(set);
+    check();
+  }
+  // The kernels built against an emulation, the rest of the scan on the
+  // fastest set, chosen last above.
+  for (const emulated_kernel& emulated : emulated_kernels()) {
+    substitute_scan_kernel(emulated.scan);
+    check();
+    substitute_scan_kernel(nullptr);
   }
   return 0;
 }

@@ -1,5 +1,6 @@
 // normalise_token() and dictionary_contains() on arbitrary bytes, on every
-// instruction set this CPU runs, against the plain rules.
+// instruction set this CPU runs and every emulated kernel, against the plain
+// rules.
 // Input: one byte giving the token's length (0..71), the token, then the text.
 #include <cstdint>
 #include <cstdlib>
@@ -7,8 +8,10 @@
 
 #include "checking/checking.h"
 #include "dictionary/dictionary.h"
+#include "dictionary/scan.h"
 #include "platform/instruction_set.h"
 #include "tests/reference.h"
+#include "tests/simde/emulated_kernels.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
@@ -20,9 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   normalise_token(normalised);
   if (normalised != reference_normalise(token)) std::abort();
 
-  for (instruction_set set : kInstructionSets) {
-    if (!instruction_set_supported(set)) continue;
-    choose_instruction_set(set);
+  auto check = [&] {
     for (const std::string& t : {token, normalised}) {
       if (dictionary_contains(text, t) != reference_contains(text, t)) std::abort();
       // A token cut from the text itself is always found.
@@ -32,6 +33,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!dictionary_contains(text, piece)) std::abort();
       }
     }
+  };
+  for (instruction_set set : kInstructionSets) {
+    if (!instruction_set_supported(set)) continue;
+    choose_instruction_set(set);
+    check();
+  }
+  // The kernels built against an emulation, for CPUs without their sets.
+  for (const emulated_kernel& emulated : emulated_kernels()) {
+    substitute_scan_kernel(emulated.scan);
+    check();
+    substitute_scan_kernel(nullptr);
   }
   return 0;
 }
