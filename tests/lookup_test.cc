@@ -67,6 +67,33 @@ TEST_P(lookup_paths, text_at_every_alignment) {
   }
 }
 
+// Texts that are part of a larger buffer, cut where the bytes just outside
+// would complete the token: before its start, the token's first bytes;
+// after its end, its last. A kernel that looks at one position too many at
+// either end finds it. Every start in a line of memory and every length up
+// to past two 256-position rounds, so that the ends fall on every lane.
+TEST_P(lookup_paths, nothing_outside_the_text) {
+  alignas(64) static char memory[64 + 700];
+  const std::string token = "jqz";
+  for (std::size_t start = 0; start < 64; ++start) {
+    for (std::size_t size = token.size(); size <= 600; size += size < 80 ? 1 : 37) {
+      std::fill(memory, memory + sizeof memory, 'e');
+      char* text = memory + start + 2;
+      // Just before the text: "jq", its first position continues with "z".
+      std::copy(token.begin(), token.end(), text - 2);
+      ASSERT_FALSE(dictionary_contains(std::string_view(text, size), token))
+          << "before the start: text at " << start << ", " << size << " bytes";
+      std::fill(memory, memory + sizeof memory, 'e');
+      // The text ends in "jq"; the byte after it is "z".
+      std::copy(token.begin(), token.end(), text + size - 2);
+      ASSERT_FALSE(dictionary_contains(std::string_view(text, size), token))
+          << "past the end: text at " << start << ", " << size << " bytes";
+      ASSERT_TRUE(dictionary_contains(std::string_view(text, size + 1), token))
+          << "at the end: text at " << start << ", " << size + 1 << " bytes";
+    }
+  }
+}
+
 // Matches right at 16- and 32-byte boundaries of a long text, near its end,
 // and partial matches that run off the end.
 TEST_P(lookup_paths, boundaries_and_ends) {
