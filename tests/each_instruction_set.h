@@ -19,6 +19,8 @@ struct scan_path {
   scan_kernel kernel;   // the emulated kernel, or nullptr for the set's own
 };
 
+inline void PrintTo(const scan_path& path, std::ostream* os) { *os << path.name; }
+
 class each_instruction_set : public testing::TestWithParam<scan_path> {
  protected:
   void SetUp() override {

@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr std::uint32_t kInstructions = kAvx512f | kAvx512bw | kAvx512vl;
-
 struct cpu_case {
   const char* name;
   x86_cpu_bits bits;
@@ -20,22 +18,34 @@ struct cpu_case {
 
 void PrintTo(const cpu_case& c, std::ostream* os) { *os << c.name; }
 
+// The bits as Intel's and AMD's manuals number them, written out here
+// rather than taken from x86_features.h, so that a wrong bit there shows:
+// leaf 1 ecx bit 27 OSXSAVE (26 is XSAVE, the CPU's support alone); leaf 7
+// ebx bit 16 AVX512F, 30 AVX512BW, 31 AVX512VL (17 is AVX512DQ, 28
+// AVX512CD, 29 SHA); xcr0 bits 1 and 2 SSE and AVX state, 5 opmask, 6 the
+// upper halves of ZMM0-15, 7 ZMM16-31.
+constexpr std::uint32_t bit(int n) { return std::uint32_t{1} << n; }
+constexpr std::uint32_t kF = bit(16), kBw = bit(30), kVl = bit(31);
+constexpr std::uint64_t kState = 0x2 | 0x4 | 0x20 | 0x40 | 0x80;
+
 // Real CPUs set many more bits than those asked about: the second case is
 // what a virtual machine on an AMD EPYC of family 26 (Zen 5) reads under
 // Linux, xcr0 with x87, SSE, AVX, opmask and both ZMM halves.
 const cpu_case kCpus[] = {
-    {"everything", {kOsxsave, kInstructions, kAvx512State}, true},
+    {"everything", {bit(27), kF | kBw | kVl, kState}, true},
     {"as_a_zen_5_reports_it", {0xFFFA3203, 0xF1BF07AB, 0xE7}, true},
-    {"without_foundation", {kOsxsave, kAvx512bw | kAvx512vl, kAvx512State}, false},
-    {"without_byte_and_word", {kOsxsave, kAvx512f | kAvx512vl, kAvx512State}, false},
-    {"without_vector_length", {kOsxsave, kAvx512f | kAvx512bw, kAvx512State}, false},
-    {"avx2_cpu", {kOsxsave, std::uint32_t{1} << 5, 0x7}, false},
-    {"system_without_xgetbv", {0, kInstructions, kAvx512State}, false},
-    {"system_saves_no_opmask", {kOsxsave, kInstructions, kAvx512State & ~std::uint64_t{0x20}}, false},
-    {"system_saves_no_upper_zmm", {kOsxsave, kInstructions, kAvx512State & ~std::uint64_t{0x40}}, false},
-    {"system_saves_no_zmm16_31", {kOsxsave, kInstructions, kAvx512State & ~std::uint64_t{0x80}}, false},
-    {"system_saves_no_ymm", {kOsxsave, kInstructions, kAvx512State & ~std::uint64_t{0x4}}, false},
-    {"system_saves_no_xmm", {kOsxsave, kInstructions, kAvx512State & ~std::uint64_t{0x2}}, false},
+    {"without_foundation", {bit(27), kBw | kVl, kState}, false},
+    {"without_byte_and_word", {bit(27), kF | kVl, kState}, false},
+    {"without_vector_length", {bit(27), kF | kBw, kState}, false},
+    {"the_bits_beside_bw_and_vl", {bit(27), kF | bit(29) | bit(28) | bit(17), kState}, false},
+    {"avx2_cpu", {bit(27), bit(5), 0x7}, false},
+    {"system_without_xgetbv", {bit(26) | bit(28), kF | kBw | kVl, kState}, false},
+    {"system_saves_no_opmask", {bit(27), kF | kBw | kVl, kState & ~std::uint64_t{0x20}}, false},
+    {"system_saves_no_upper_zmm", {bit(27), kF | kBw | kVl, kState & ~std::uint64_t{0x40}}, false},
+    {"system_saves_no_zmm16_31", {bit(27), kF | kBw | kVl, kState & ~std::uint64_t{0x80}}, false},
+    {"system_saves_no_ymm", {bit(27), kF | kBw | kVl, kState & ~std::uint64_t{0x4}}, false},
+    {"system_saves_no_xmm", {bit(27), kF | kBw | kVl, kState & ~std::uint64_t{0x2}}, false},
+    {"state_in_the_high_half_only", {bit(27), kF | kBw | kVl, kState << 32}, false},
     {"nothing", {0, 0, 0}, false},
 };
 
