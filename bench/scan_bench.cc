@@ -110,6 +110,17 @@ void two_probe_ceiling(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 
+void two_probe_ceiling_512(benchmark::State& state) {
+  if (two_probe_loop_512 == nullptr || !instruction_set_supported(instruction_set::avx512)) {
+    state.SkipWithError("not supported on this CPU");
+    return;
+  }
+  const std::string& text = word_list();
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  for (auto _ : state) benchmark::DoNotOptimize(two_probe_loop_512(bytes, text.size()));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
 // Reading and splitting `piece` repeated `times`, against `dictionary`.
 void split(benchmark::State& state, const char* piece, int times, const char* dictionary) {
   std::string document;
@@ -126,6 +137,7 @@ void split(benchmark::State& state, const char* piece, int times, const char* di
 int register_all() {
   benchmark::RegisterBenchmark("memchr_absent_byte", memchr_absent_byte);
   benchmark::RegisterBenchmark("two_probe_ceiling", two_probe_ceiling);
+  benchmark::RegisterBenchmark("two_probe_ceiling_512", two_probe_ceiling_512);
   for (instruction_set set : kInstructionSets) {
     for (const char* token : kAbsent)
       benchmark::RegisterBenchmark(
