@@ -92,6 +92,13 @@ SPELLCHECK_AVX512 inline __m512i with_third(__m512i pair, const unsigned char* c
 
 SPELLCHECK_AVX512 inline std::uint64_t zero_bytes(__m512i x) { return _mm512_testn_epi8_mask(x, x); }
 
+// Whether x has a zero byte, tested in the mask register itself (kortest):
+// 32-bit x86 has no 64-bit general register to move the mask to.
+SPELLCHECK_AVX512 inline bool any_zero_byte(__m512i x) {
+  const std::uint64_t zero = _mm512_testn_epi8_mask(x, x);
+  return _kortestz_mask64_u8(zero, zero) == 0;
+}
+
 // The lanes of one vector at `from` bytes past the three probes' starts
 // (a negative `from` before the first aligned vector), loaded only where
 // `lanes` is set: the positions where all three probes match.
@@ -145,7 +152,7 @@ SPELLCHECK_AVX512 bool scan(const token_view& v, std::size_t candidates, const s
       z3 = with_third(z3, t, i + 192, probe);
     }
     __m512i low = _mm512_min_epu8(_mm512_min_epu8(z0, z1), _mm512_min_epu8(z2, z3));
-    if (zero_bytes(low) == 0) continue;
+    if (!any_zero_byte(low)) continue;
     if (cover) return true;
     if (probes == 2) {
       z0 = with_third(z0, t, i, probe);
@@ -153,7 +160,7 @@ SPELLCHECK_AVX512 bool scan(const token_view& v, std::size_t candidates, const s
       z2 = with_third(z2, t, i + 128, probe);
       z3 = with_third(z3, t, i + 192, probe);
       low = _mm512_min_epu8(_mm512_min_epu8(z0, z1), _mm512_min_epu8(z2, z3));
-      if (zero_bytes(low) == 0) continue;
+      if (!any_zero_byte(low)) continue;
     }
     if (confirm(v, i, zero_bytes(z0), zero_bytes(z1), zero_bytes(z2), zero_bytes(z3)))
       return true;
