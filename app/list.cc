@@ -1,6 +1,6 @@
 // spellcheck-list: the tokens that spellcheck counts, one per line, for
 // pipes and scripts. The same word list, the same scan and the same lookup
-// as spellcheck (check_open_document() with a list to tell), so that its
+// as spellcheck (with a listing sink in place of the count), so that its
 // lines and spellcheck's count always agree; only the way of running it
 // differs: options and files on the command line, no pause, grep's exit
 // statuses and messages on standard error.
@@ -17,7 +17,8 @@
 #include <cstring>
 
 #include "app/console.h"
-#include "checking/checking.h"
+#include "app/list_sink.h"
+#include "checking/check_file.h"
 #include "dictionary/dictionary.h"
 
 #ifndef SPELLCHECK_VERSION
@@ -256,13 +257,25 @@ bool check_one(const char* file, bool show_name, const options& chosen,
   const bool standard_input = std::strcmp(file, "-") == 0;
   const char* name = standard_input ? kStandardInput : file;
   listing l{&out, show_name ? name : nullptr, chosen.line_numbers};
-  missing_list list;
-  if (!chosen.count_only) list = {list_token, &l};
-  // A second "-" reads on after an end of file, as cat does.
-  if (standard_input) std::clearerr(stdin);
-  const document_check check = standard_input
-                                   ? check_open_document(stdin, dictionary_text, {}, list)
-                                   : check_document(file, dictionary_text, {}, list);
+  document_check check;
+  text_reader input;
+  bool opened = true;
+  if (standard_input) {
+    // A second "-" reads on after an end of file, as cat does.
+    std::clearerr(stdin);
+    input.read_from(stdin);
+  } else if (!input.open(file)) {
+    opened = false;
+    check.error = errno;
+  }
+  if (opened) {
+    if (chosen.count_only) {
+      counting_sink count;
+      check = check_file(input, dictionary_text, {}, count);
+    } else {
+      check = list_document(input, dictionary_text, {list_token, &l});
+    }
+  }
   if (!check.opened) {
     out.flush();
     complain(name, check.error);

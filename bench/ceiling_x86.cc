@@ -33,7 +33,8 @@ __attribute__((target("avx512f,avx512bw,avx512vl"), noinline)) bool loop_512(
       z[k] = _mm512_ternarylogic_epi32(x, _mm512_loadu_si512(text + i + 64 * k + 3), b, 0xF6);
     }
     __m512i low = _mm512_min_epu8(_mm512_min_epu8(z[0], z[1]), _mm512_min_epu8(z[2], z[3]));
-    if (_mm512_testn_epi8_mask(low, low) != 0) return true;
+    const __mmask64 zero = _mm512_testn_epi8_mask(low, low);
+    if (_kortestz_mask64_u8(zero, zero) == 0) return true;
   }
   return false;
 }
@@ -42,3 +43,8 @@ __attribute__((target("avx512f,avx512bw,avx512vl"), noinline)) bool loop_512(
 
 bool (*const two_probe_loop)(const unsigned char*, std::size_t) = loop;
 bool (*const two_probe_loop_512)(const unsigned char*, std::size_t) = loop_512;
+
+bool two_probe_loop_runs() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2");
+}

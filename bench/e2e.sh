@@ -10,10 +10,12 @@
 #
 #   bash bench/e2e.sh            # builds into build-bench/, prints the figures
 #
-# Missing packages are installed with apt-get. Each round also times the
-# AVX2 path where the default is another (an AVX-512 CPU), and, where
-# hunspell and its en_US dictionary are installed, `hunspell -l` on the same
-# document, for the speed alone (it checks by other rules).
+# Missing packages are installed with apt-get: the documents and word lists,
+# GNU time, and Google Benchmark, which the benchmarks' build needs. Each
+# round also times the AVX2 path, which an AVX-512 CPU does not take by
+# default, and, where hunspell and its en_US dictionary are installed,
+# `hunspell -l` on the same document, for the speed alone (it checks by
+# other rules).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -25,6 +27,8 @@ need=()
 [ -r /usr/share/games/fortunes/fortunes ] || need+=(fortunes-min)
 [ -r /usr/share/games/fortunes/literature ] || need+=(fortunes)
 [ -x /usr/bin/time ] || need+=(time)
+[ "$(dpkg-query -W -f='${db:Status-Status}' libbenchmark-dev 2>/dev/null)" = installed ] ||
+  need+=(libbenchmark-dev)
 if [ ${#need[@]} -gt 0 ]; then
   sudo=""; [ "$(id -u)" -eq 0 ] || sudo=sudo
   $sudo apt-get install -y -qq "${need[@]}" >/dev/null
@@ -32,7 +36,9 @@ fi
 
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
   -DSPELLCHECK_BUILD_BENCHMARKS=ON >/dev/null
-cmake --build build-bench -j "$(nproc)" >/dev/null
+# As many jobs as the presets run (CMake's own CMAKE_BUILD_PARALLEL_LEVEL
+# overrides it), not one per CPU of what may be a shared host.
+cmake --build build-bench -j "${CMAKE_BUILD_PARALLEL_LEVEL:-4}" >/dev/null
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -126,7 +132,7 @@ bench_pair() {
     printf "speed-up:            %.1f times the peer (median of %d rounds)\n", median(speedup, n), n
     printf "scan rate:           %.1f GB/s end to end (median)\n", median(rate, n) / 1e9
     printf "fraction of memchr:  %.2f of its sustained rate (median; %.2f of its best round)\n", median(sustained, n), median(best, n)
-    printf "peak memory:         %d KB = word list + %.1f MB\n", peak, (peak * 1024 - d) / 1048576
+    printf "peak memory:         %d KB = word list + %.2f MiB\n", peak, (peak * 1024 - d) / 1048576
     printf "spellcheck-list -n:  %.3f times spellcheck'"'"'s time (median of the rounds'"'"' ratios)\n", median(list, n)
     printf "SPELLCHECK_SCAN=avx2: %.2f times the default'"'"'s time (median of the rounds'"'"' ratios)\n", median(avx2, n)
     if (h > 0) printf "hunspell -l:         %.2f times spellcheck'"'"'s time (median of the rounds'"'"' ratios)\n", median(hunspell, h)

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "bench/ceiling.h"
-#include "checking/checking.h"
+#include "checking/document_scan.h"
+#include "checking/kernels.h"
 #include "dictionary/dictionary.h"
-#include "platform/instruction_set.h"
 
 namespace {
 
@@ -33,18 +33,15 @@ const char* const kAbsent[] = {"qz", "zzyzx", "speling", "misspeling", "internat
                                "seeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeees"};
 const char* const kPresent[] = {"zy", "zygote", "yodeling", "xylophone", "quiz"};
 
-void scan(benchmark::State& state, instruction_set set, const char* token) {
-  if (!instruction_set_supported(set)) {
+void scan(benchmark::State& state, const kernel_set* set, const char* token) {
+  if (!set->supported()) {
     state.SkipWithError("not supported on this CPU");
     return;
   }
-  const instruction_set before = chosen_instruction_set();
-  choose_instruction_set(set);
   const std::string& text = word_list();
   std::size_t at = text.find(token);
   std::size_t scanned = at == std::string::npos ? text.size() : at + std::strlen(token);
-  for (auto _ : state) benchmark::DoNotOptimize(dictionary_contains(text, token));
-  choose_instruction_set(before);
+  for (auto _ : state) benchmark::DoNotOptimize(dictionary_contains(text, token, set->scan));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * scanned));
   state.SetLabel(at == std::string::npos ? "absent" : "found");
 }
@@ -77,16 +74,13 @@ const std::vector<adversarial_pair>& adversarial_pairs() {
   return pairs;
 }
 
-void adversarial(benchmark::State& state, instruction_set set, std::size_t pair) {
-  if (!instruction_set_supported(set)) {
+void adversarial(benchmark::State& state, const kernel_set* set, std::size_t pair) {
+  if (!set->supported()) {
     state.SkipWithError("not supported on this CPU");
     return;
   }
-  const instruction_set before = chosen_instruction_set();
-  choose_instruction_set(set);
   const adversarial_pair& a = adversarial_pairs()[pair];
-  for (auto _ : state) benchmark::DoNotOptimize(dictionary_contains(a.text, a.token));
-  choose_instruction_set(before);
+  for (auto _ : state) benchmark::DoNotOptimize(dictionary_contains(a.text, a.token, set->scan));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * a.text.size()));
 }
 
@@ -100,7 +94,7 @@ void memchr_absent_byte(benchmark::State& state) {
 
 // The ceiling of a two-probe scan on this machine (see ceiling.h).
 void two_probe_ceiling(benchmark::State& state) {
-  if (two_probe_loop == nullptr || !instruction_set_supported(instruction_set::avx2)) {
+  if (two_probe_loop == nullptr || !two_probe_loop_runs()) {
     state.SkipWithError("not supported on this CPU");
     return;
   }
@@ -111,7 +105,10 @@ void two_probe_ceiling(benchmark::State& state) {
 }
 
 void two_probe_ceiling_512(benchmark::State& state) {
-  if (two_probe_loop_512 == nullptr || !instruction_set_supported(instruction_set::avx512)) {
+  const kernel_set* avx512 = nullptr;
+  for (const kernel_set& set : kernel_sets())
+    if (std::strcmp(set.name, "avx512") == 0) avx512 = &set;
+  if (two_probe_loop_512 == nullptr || avx512 == nullptr || !avx512->supported()) {
     state.SkipWithError("not supported on this CPU");
     return;
   }
@@ -126,10 +123,11 @@ void split(benchmark::State& state, const char* piece, int times, const char* di
   std::string document;
   for (int i = 0; i < times; ++i) document += piece;
   for (auto _ : state) {
-    document_scan s(dictionary);
+    counting_sink count;
+    document_scan<counting_sink> s(dictionary, count);
     s.feed(document.data(), document.size());
     s.finish();
-    benchmark::DoNotOptimize(s.issue_count());
+    benchmark::DoNotOptimize(count.issue_count());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * document.size()));
 }
@@ -138,22 +136,19 @@ int register_all() {
   benchmark::RegisterBenchmark("memchr_absent_byte", memchr_absent_byte);
   benchmark::RegisterBenchmark("two_probe_ceiling", two_probe_ceiling);
   benchmark::RegisterBenchmark("two_probe_ceiling_512", two_probe_ceiling_512);
-  for (instruction_set set : kInstructionSets) {
+  for (const kernel_set& set : kernel_sets()) {
     for (const char* token : kAbsent)
       benchmark::RegisterBenchmark(
-          (std::string("contains/") + instruction_set_name(set) + "/absent/" + token).c_str(),
-          scan, set, token);
+          (std::string("contains/") + set.name + "/absent/" + token).c_str(), scan, &set, token);
     for (const char* token : kPresent)
       benchmark::RegisterBenchmark(
-          (std::string("contains/") + instruction_set_name(set) + "/found/" + token).c_str(),
-          scan, set, token);
+          (std::string("contains/") + set.name + "/found/" + token).c_str(), scan, &set, token);
   }
-  for (instruction_set set : kInstructionSets)
+  for (const kernel_set& set : kernel_sets())
     for (std::size_t pair = 0; pair < adversarial_pairs().size(); ++pair)
-      benchmark::RegisterBenchmark((std::string("adversarial/") + adversarial_pairs()[pair].name +
-                                    "/" + instruction_set_name(set))
-                                       .c_str(),
-                                   adversarial, set, pair);
+      benchmark::RegisterBenchmark(
+          (std::string("adversarial/") + adversarial_pairs()[pair].name + "/" + set.name).c_str(),
+          adversarial, &set, pair);
   // Every token found at once; then two taking turns; then words that need normalising.
   benchmark::RegisterBenchmark("document/split_found_tokens", split, "a ", 1 << 20, "a\n");
   benchmark::RegisterBenchmark("document/split_found_words", split, "the ", 1 << 19, "the\n");

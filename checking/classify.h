@@ -1,11 +1,10 @@
 // Whitespace and lower-case letters found 64 bytes at a time, for the
-// document scan's fast path. One kernel per instruction set; the portable
-// set has none and the scan goes byte by byte.
+// document scan's fast path. One kernel per vector instruction set (listed
+// in checking/kernels.h); the portable set has none and the scan goes byte
+// by byte.
 #pragma once
 
 #include <cstdint>
-
-#include "platform/instruction_set.h"
 
 // A token made of lower-case letters alone is what normalising leaves as it
 // is, so it is looked up where it lies. Any other byte sends its token
@@ -18,10 +17,3 @@ constexpr bool is_lower_letter(unsigned char byte) { return byte >= 'a' && byte 
 // bytes; bit k of *not_lower when bytes[k] is a token byte that is not
 // is_lower_letter(). Reads bytes[0..63].
 using classify_kernel = std::uint64_t (*)(const unsigned char* bytes, std::uint64_t* not_lower);
-
-std::uint64_t classify_sse2(const unsigned char* bytes, std::uint64_t* not_lower);
-std::uint64_t classify_avx2(const unsigned char* bytes, std::uint64_t* not_lower);
-
-// The kernel for a supported set, or nullptr for the portable set; supplied
-// by the file CMake picks for the target CPU family.
-classify_kernel classify_kernel_for(instruction_set set);

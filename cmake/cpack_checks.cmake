@@ -1,4 +1,6 @@
 # Run by cpack before it packages, for the .deb and the Windows zip alike.
+# CMake fills each paragraph of these messages to its own width: a "\n" ends
+# a paragraph, and a line that starts with spaces is left as it stands.
 if(CPACK_GENERATOR STREQUAL "DEB" AND NOT CPACK_DEBIAN_PACKAGE_MAINTAINER)
   message(FATAL_ERROR
     "The Debian package needs a maintainer, and none was given. Configure with\n"
@@ -18,8 +20,8 @@ if(CPACK_GENERATOR STREQUAL "DEB")
   find_program(file_program file)
   if(NOT shlibdeps OR NOT EXISTS "${shlibdeps}" OR NOT file_program)
     message(FATAL_ERROR
-      "The Debian package names the libraries it needs with dpkg-shlibdeps and file,\n"
-      "and one of them is missing. Install them (as root, or with sudo):\n"
+      "The Debian package names the libraries it needs with dpkg-shlibdeps and "
+      "file, and one of them is missing. Install them (as root, or with sudo):\n"
       "  apt-get install dpkg-dev file\n"
       "then run cpack again.")
   endif()

@@ -59,6 +59,11 @@ install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
 if(SPELLCHECK_PACKAGE_MAINTAINER)
   install(FILES ${PROJECT_BINARY_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 endif()
+# The example that the README and spellcheck-list(1) run, beside the
+# installed README as in the sources and the Windows zip, so that the
+# README's link to it holds where it is installed too.
+install(FILES ${PROJECT_SOURCE_DIR}/example/Dictionary.txt ${PROJECT_SOURCE_DIR}/example/letter.txt
+  DESTINATION ${CMAKE_INSTALL_DOCDIR}/example)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME spellcheck)

@@ -8,16 +8,11 @@
 
 namespace {
 
-constexpr std::size_t kReadBlock = 1 << 16;
-
 // A regular file tells its size, so the text can be allocated once instead of
 // doubling its way up (which would need three times the file's size at the
 // moment of the last copy). The size is only a hint: the file may change
 // while it is read, and text mode may shrink it.
-void reserve_for(std::FILE* file, std::string& text) {
-  if (std::fseek(file, 0, SEEK_END) != 0) return;
-  long size = std::ftell(file);
-  std::rewind(file);
+void reserve_for(std::int64_t size, std::string& text) {
   if (size <= 0) return;
   try {
     text.reserve(static_cast<std::size_t>(size) + 1);
@@ -33,34 +28,24 @@ dictionary_load load_dictionary() { return load_dictionary_file("Dictionary.txt"
 
 // The text is the file's bytes as they are, plus a '\n' after a last line that
 // has none: that is exactly "every line followed by one newline", so the file
-// is copied in blocks rather than split into lines and joined again. The
-// block is static, one fixed buffer taken when the program is loaded, so a
-// list that fills nearly all of memory can still be read to its end; the
-// function is therefore not reentrant, which a one-threaded program never
-// needs.
+// is copied in blocks rather than split into lines and joined again.
 dictionary_load load_dictionary_file(const char* path) {
-  static char block[kReadBlock];
   dictionary_load result;
-  std::FILE* file = open_text_file(path);
-  if (file == nullptr) {
+  text_reader file;
+  if (!file.open(path)) {
     result.error = errno;
     return result;
   }
   result.opened = true;
 
-  // The block is our buffer; stdio's own would only add a copy. setvbuf()
-  // must come before any other operation on the stream.
-  std::setvbuf(file, nullptr, _IONBF, 0);
   std::string& text = result.dictionary_text;
-  reserve_for(file, text);
+  reserve_for(file.size(), text);
   bool out_of_memory = false;
-  int read_error = 0;
 
   try {
-    for (;;) {
-      std::size_t got = read_text_block(file, block, kReadBlock, &read_error);
-      text.append(block, got);
-      if (got < kReadBlock) break;
+    while (!file.ended()) {
+      const text_block block = file.next();
+      text.append(block.bytes, block.size);
     }
     // A last line without a newline is still a line. After a read error this
     // also keeps the part of a line read before it.
@@ -81,8 +66,7 @@ dictionary_load load_dictionary_file(const char* path) {
     text.resize(last_newline == std::string::npos ? 0 : last_newline + 1);
     text.shrink_to_fit();
   }
-  std::fclose(file);
-  result.complete = !out_of_memory && read_error == 0;
-  result.error = out_of_memory ? ENOMEM : read_error;
+  result.complete = !out_of_memory && file.error() == 0;
+  result.error = out_of_memory ? ENOMEM : file.error();
   return result;
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "dictionary/scan.h"
+
 struct dictionary_load {
   bool opened = false;    // the file could be opened for reading
   bool complete = false;  // and it was read to its end: no read error, no memory shortage
@@ -19,5 +21,8 @@ dictionary_load load_dictionary();
 dictionary_load load_dictionary_file(const char* path);
 
 // True when `token` occurs as a contiguous run of bytes in `dictionary_text`;
-// the empty token occurs in every text.
-bool dictionary_contains(std::string_view dictionary_text, std::string_view token);
+// the empty token occurs in every text. `scan` is the kernel that searches
+// (checking/kernels.h chooses one for the run); every kernel gives the same
+// answers.
+bool dictionary_contains(std::string_view dictionary_text, std::string_view token,
+                         scan_kernel scan);

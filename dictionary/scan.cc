@@ -36,8 +36,6 @@ constexpr frequency_table kFrequency = make_frequencies();
 // against american-english: 0.02 and "always two" were both slower.
 constexpr unsigned long kTwoProbeLimit = 250000;
 
-scan_kernel substitute_kernel = nullptr;
-
 }  // namespace
 
 // The three rarest positions, rarest first (the portable kernel searches for
@@ -82,17 +80,14 @@ scan_probes choose_probes(std::string_view token) {
 
 // The lookup is a linear scan of the whole text for the first place where
 // the token's rarest bytes (its probes) all stand at their offsets and the
-// token then matches whole. The kernel of the process's instruction set
-// compares the probes at many places at once; the cases it cannot take (an
-// empty token, one longer than the text) are settled first.
-bool dictionary_contains(std::string_view dictionary_text, std::string_view token) {
+// token then matches whole. The kernel compares the probes at many places at
+// once; the cases it cannot take (an empty token, one longer than the text)
+// are settled first.
+bool dictionary_contains(std::string_view dictionary_text, std::string_view token,
+                         scan_kernel scan) {
   if (token.empty()) return true;
   if (token.size() > dictionary_text.size()) return false;
-  const scan_kernel kernel =
-      substitute_kernel != nullptr ? substitute_kernel : scan_kernel_for(chosen_instruction_set());
-  return kernel(
+  return scan(
       reinterpret_cast<const unsigned char*>(dictionary_text.data()), dictionary_text.size(),
       reinterpret_cast<const unsigned char*>(token.data()), token.size(), choose_probes(token));
 }
-
-void substitute_scan_kernel(scan_kernel kernel) { substitute_kernel = kernel; }

@@ -1,11 +1,11 @@
 // The substring scan behind dictionary_contains(): one kernel per
-// instruction set, all giving the same answers.
+// instruction set (checking/kernels.h lists them), all giving the same
+// answers.
 #pragma once
 
 #include <cstddef>
 #include <string_view>
 
-#include "platform/instruction_set.h"
 
 // The bytes of the token that a kernel compares at many positions at once,
 // and where they stand in the token. A position of the text is a candidate
@@ -31,21 +31,7 @@ using scan_kernel = bool (*)(const unsigned char* text, std::size_t text_size,
                              const unsigned char* token, std::size_t token_size,
                              const scan_probes& probes);
 
+// The kernel every CPU runs; the vector kernels are declared where the
+// sets are listed.
 bool scan_portable(const unsigned char* text, std::size_t text_size, const unsigned char* token,
                    std::size_t token_size, const scan_probes& probes);
-bool scan_sse2(const unsigned char* text, std::size_t text_size, const unsigned char* token,
-               std::size_t token_size, const scan_probes& probes);
-bool scan_avx2(const unsigned char* text, std::size_t text_size, const unsigned char* token,
-               std::size_t token_size, const scan_probes& probes);
-bool scan_avx512(const unsigned char* text, std::size_t text_size, const unsigned char* token,
-                 std::size_t token_size, const scan_probes& probes);
-
-// The kernel for a supported set; supplied by the file CMake picks for the
-// target CPU family.
-scan_kernel scan_kernel_for(instruction_set set);
-
-// Makes dictionary_contains() call `kernel` instead of the chosen set's,
-// until called again with nullptr: how the tests run a kernel built for a
-// CPU this one is not (the 512-bit kernel compiled against an emulation)
-// through the same cases as the others.
-void substitute_scan_kernel(scan_kernel kernel);

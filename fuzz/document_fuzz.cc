@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "checking/checking.h"
-#include "dictionary/scan.h"
-#include "platform/instruction_set.h"
+#include "app/list_sink.h"
+#include "checking/document_scan.h"
+#include "checking/kernels.h"
 #include "tests/reference.h"
 #include "tests/simde/emulated_kernels.h"
 
@@ -39,12 +39,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::uint32_t seed = 2166136261u;
   for (std::size_t i = 0; i < size; ++i) seed = (seed ^ data[i]) * 16777619u;
-  auto check = [&] {
+  auto check = [&](const kernel_set& set) {
+    choose_kernels(set);
     std::uint32_t state = seed | 1;
     std::vector<std::string> told;
     record.context = &told;
-    document_scan scan(dictionary);
-    document_scan listing(dictionary, record);
+    counting_sink count;
+    document_scan<counting_sink> scan(dictionary, count);
+    listing_sink list(dictionary, record);
+    document_scan<listing_sink> listing(dictionary, list);
     std::size_t at = 0;
     while (at < document.size()) {
       state ^= state << 13;
@@ -59,20 +62,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     scan.finish();
     listing.finish();
-    if (scan.issue_count() != expected) std::abort();
-    if (listing.issue_count() != expected || told != expected_list) std::abort();
+    if (count.issue_count() != expected) std::abort();
+    if (list.issue_count() != expected || told != expected_list) std::abort();
   };
-  for (instruction_set set : kInstructionSets) {
-    if (!instruction_set_supported(set)) continue;
-    choose_instruction_set(set);
-    check();
-  }
-  // The kernels built against an emulation, the rest of the scan on the
-  // fastest set, chosen last above.
-  for (const emulated_kernel& emulated : emulated_kernels()) {
-    substitute_scan_kernel(emulated.scan);
-    check();
-    substitute_scan_kernel(nullptr);
-  }
+  for (const kernel_set& set : kernel_sets())
+    if (set.supported()) check(set);
+  // The kernels built against an emulation, for CPUs without their sets.
+  for (const kernel_set& set : emulated_kernel_sets()) check(set);
   return 0;
 }

@@ -8,8 +8,7 @@
 
 #include "checking/checking.h"
 #include "dictionary/dictionary.h"
-#include "dictionary/scan.h"
-#include "platform/instruction_set.h"
+#include "checking/kernels.h"
 #include "tests/reference.h"
 #include "tests/simde/emulated_kernels.h"
 
@@ -23,27 +22,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   normalise_token(normalised);
   if (normalised != reference_normalise(token)) std::abort();
 
-  auto check = [&] {
+  auto check = [&](const kernel_set& set) {
     for (const std::string& t : {token, normalised}) {
-      if (dictionary_contains(text, t) != reference_contains(text, t)) std::abort();
+      if (dictionary_contains(text, t, set.scan) != reference_contains(text, t)) std::abort();
       // A token cut from the text itself is always found.
       if (!text.empty()) {
         std::size_t at = t.size() % text.size();
         std::string piece = text.substr(at, t.size());
-        if (!dictionary_contains(text, piece)) std::abort();
+        if (!dictionary_contains(text, piece, set.scan)) std::abort();
       }
     }
   };
-  for (instruction_set set : kInstructionSets) {
-    if (!instruction_set_supported(set)) continue;
-    choose_instruction_set(set);
-    check();
-  }
+  for (const kernel_set& set : kernel_sets())
+    if (set.supported()) check(set);
   // The kernels built against an emulation, for CPUs without their sets.
-  for (const emulated_kernel& emulated : emulated_kernels()) {
-    substitute_scan_kernel(emulated.scan);
-    check();
-    substitute_scan_kernel(nullptr);
-  }
+  for (const kernel_set& set : emulated_kernel_sets()) check(set);
   return 0;
 }

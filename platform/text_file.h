@@ -15,7 +15,47 @@ std::FILE* open_text_file(const char* path);
 // else (a pipe, a terminal, a device), whose end cannot be known in advance.
 std::int64_t text_file_size(std::FILE* file);
 
-// Reads up to `size` bytes into `block`, as fread() does. When the read stops
-// short for an error, `*error` is set to why (an errno value; EIO when the C
-// library gives none); otherwise it is left as it was.
-std::size_t read_text_block(std::FILE* file, char* block, std::size_t size, int* error);
+// The bytes one read gave.
+struct text_block {
+  const char* bytes;
+  std::size_t size;
+};
+
+// A text file read a block at a time into a block of the reader's, with
+// stdio's own buffer turned off: it would only add a copy of every byte.
+// The block is static, one fixed buffer taken when the program is loaded, so
+// that a word list which fills nearly all of memory can still be read to its
+// end, and a document after it: one reader at a time, which a one-threaded
+// program that reads its files one after another never needs otherwise.
+class text_reader {
+ public:
+  text_reader() = default;
+  ~text_reader();  // closes the file if the reader opened it
+  text_reader(const text_reader&) = delete;
+  text_reader& operator=(const text_reader&) = delete;
+
+  // Opens `path` as open_text_file() does; false, with errno saying why,
+  // when it cannot.
+  bool open(const char* path);
+  // Reads `stream` from where it stands, leaving it open; a stream the
+  // caller owns is unbuffered by the caller, before its first use.
+  void read_from(std::FILE* stream);
+
+  // The file's size when it is a regular file, otherwise -1.
+  std::int64_t size() const;
+  // The next bytes of the file, up to a block of them; empty once its end or
+  // a read error has been reached.
+  text_block next();
+  // Whether the last read met the end or an error, so that the next gives
+  // nothing.
+  bool ended() const { return ended_; }
+  // Why reading stopped before the end, as an errno value (EIO when the C
+  // library gives none); 0 at the end or before it.
+  int error() const { return error_; }
+
+ private:
+  std::FILE* file_ = nullptr;
+  bool owned_ = false;
+  bool ended_ = false;
+  int error_ = 0;
+};

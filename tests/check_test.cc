@@ -12,6 +12,7 @@
 
 #include "checking/checking.h"
 #include "checking/classify.h"
+#include "checking/document_scan.h"
 #include "tests/each_instruction_set.h"
 #include "tests/reference.h"
 #include "tests/temp_dir.h"
@@ -92,12 +93,13 @@ TEST_P(check_test, same_count_in_any_pieces) {
   const check_case& c = GetParam();
   for (std::size_t cut = 0; cut <= c.document.size(); ++cut) {
     for (std::size_t second = cut; second <= c.document.size(); ++second) {
-      document_scan scan(c.dictionary_text);
+      counting_sink count;
+      document_scan<counting_sink> scan(c.dictionary_text, count);
       scan.feed(c.document.data(), cut);
       scan.feed(c.document.data() + cut, second - cut);
       scan.feed(c.document.data() + second, c.document.size() - second);
       scan.finish();
-      ASSERT_EQ(scan.issue_count(), c.issues) << "cut at " << cut << " and " << second;
+      ASSERT_EQ(count.issue_count(), c.issues) << "cut at " << cut << " and " << second;
     }
   }
 }
@@ -162,7 +164,7 @@ TEST(check_progress, size_unknown_for_a_device) {
 
 // The count goes on past the largest 32-bit value instead of wrapping: its
 // type says so here, and the end-to-end count of 2^31 + 1 words shows it.
-static_assert(std::is_same_v<decltype(std::declval<document_scan&>().issue_count()), std::int64_t>);
+static_assert(std::is_same_v<decltype(std::declval<counting_sink&>().issue_count()), std::int64_t>);
 static_assert(std::is_same_v<decltype(document_check::issue_count), std::int64_t>);
 
 // Random documents over a small alphabet, scanned in random pieces on every
@@ -187,7 +189,8 @@ TEST_P(check_paths, pieces_match_plain_count) {
 
     const std::int64_t expected = reference_count(dictionary, document);
 
-    document_scan scan(dictionary);
+    counting_sink count;
+    document_scan<counting_sink> scan(dictionary, count);
     std::size_t at = 0;
     while (at < document.size()) {
       std::size_t piece = std::min<std::size_t>(random() % (round % 3 == 0 ? 6 : 300),
@@ -196,7 +199,7 @@ TEST_P(check_paths, pieces_match_plain_count) {
       at += piece;
     }
     scan.finish();
-    ASSERT_EQ(scan.issue_count(), expected) << "document [" << document << "]";
+    ASSERT_EQ(count.issue_count(), expected) << "document [" << document << "]";
   }
 }
 
@@ -219,10 +222,11 @@ TEST_P(check_paths, every_kind_of_token_at_every_place) {
       const std::string document = std::string(at, ' ') + token + " ab A.b " + token +
                                    std::string(at % 7, '\n') + token + std::string(70, ' ') +
                                    "ab";
-      document_scan scan(dictionary);
+      counting_sink count;
+      document_scan<counting_sink> scan(dictionary, count);
       scan.feed(document.data(), document.size());
       scan.finish();
-      ASSERT_EQ(scan.issue_count(), reference_count(dictionary, document))
+      ASSERT_EQ(count.issue_count(), reference_count(dictionary, document))
           << "token [" << token << "] at " << at;
     }
   }
@@ -234,7 +238,7 @@ TEST_P(check_paths, every_kind_of_token_at_every_place) {
 class classify_kernels : public each_instruction_set {};
 
 TEST_P(classify_kernels, classify_every_byte_as_the_rule_does) {
-  const classify_kernel classify = classify_kernel_for(GetParam().set);
+  const classify_kernel classify = kernels().classify;
   ASSERT_NE(classify, nullptr);
   const std::string whitespace = " \t\n\v\f\r";
   for (int value = 0; value < 256; ++value) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "checking/kernels.h"
 #include "dictionary/dictionary.h"
 #include "tests/temp_dir.h"
 #include "tests/case_name.h"
@@ -76,7 +77,7 @@ class contains_test : public testing::TestWithParam<contains_case> {};
 
 TEST_P(contains_test, finds_substrings) {
   const contains_case& c = GetParam();
-  EXPECT_EQ(dictionary_contains(c.text, c.token), c.found);
+  EXPECT_EQ(dictionary_contains(c.text, c.token, chosen_kernels().scan), c.found);
 }
 
 INSTANTIATE_TEST_SUITE_P(examples, contains_test, testing::ValuesIn(kContainsCases), case_name());

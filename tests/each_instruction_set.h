@@ -1,7 +1,8 @@
-// Tests run once on each path through the scans: each instruction set, and
-// each emulated kernel (tests/simde/emulated_kernels.h) in place of the
-// set's own. The path is taken for the whole process while the test runs,
-// and the one before it is taken again after.
+// Tests run once on each instruction set of the build, and on each kernel
+// built against an emulation (tests/simde/emulated_kernels.h): the set's
+// kernels are chosen for the whole process while the test runs, and the ones
+// before are chosen again after. A set this CPU does not run is skipped,
+// saying so.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,67 +10,49 @@
 #include <string>
 #include <vector>
 
-#include "dictionary/scan.h"
-#include "platform/instruction_set.h"
+#include "checking/kernels.h"
 #include "tests/simde/emulated_kernels.h"
 
-struct scan_path {
-  const char* name;
-  instruction_set set;  // for an emulated kernel, the set of the rest of the scan
-  scan_kernel kernel;   // the emulated kernel, or nullptr for the set's own
-};
-
-inline void PrintTo(const scan_path& path, std::ostream* os) { *os << path.name; }
-
-class each_instruction_set : public testing::TestWithParam<scan_path> {
+class each_instruction_set : public testing::TestWithParam<const kernel_set*> {
  protected:
   void SetUp() override {
-    if (!instruction_set_supported(GetParam().set))
-      GTEST_SKIP() << GetParam().name << " is not supported on this CPU";
-    choose_instruction_set(GetParam().set);
-    substitute_scan_kernel(GetParam().kernel);
+    if (!GetParam()->supported()) GTEST_SKIP() << GetParam()->name << " is not supported on this CPU";
+    choose_kernels(*GetParam());
   }
-  void TearDown() override {
-    substitute_scan_kernel(nullptr);
-    choose_instruction_set(before_);
-  }
+  void TearDown() override { choose_kernels(before_); }
+  const kernel_set& kernels() const { return *GetParam(); }
 
  private:
-  instruction_set before_ = chosen_instruction_set();
+  const kernel_set& before_ = chosen_kernels();
 };
 
-// Every set, slowest first, then the emulated kernels, each with the rest
-// of the scan on the fastest set this CPU runs.
-inline std::vector<scan_path> scan_paths() {
-  std::vector<scan_path> paths;
-  instruction_set fastest = instruction_set::portable;
-  for (instruction_set set : kInstructionSets) {
-    paths.push_back({instruction_set_name(set), set, nullptr});
-    if (instruction_set_supported(set)) fastest = set;
-  }
-  for (const emulated_kernel& emulated : emulated_kernels())
-    paths.push_back({emulated.name, fastest, emulated.scan});
-  return paths;
+// The build's sets, slowest first, then the emulated ones.
+inline std::vector<const kernel_set*> every_kernel_set() {
+  std::vector<const kernel_set*> sets;
+  for (const kernel_set& set : kernel_sets()) sets.push_back(&set);
+  for (const kernel_set& set : emulated_kernel_sets()) sets.push_back(&set);
+  return sets;
 }
 
 // The sets with vector kernels: every set but the portable one.
-inline std::vector<scan_path> vector_instruction_sets() {
-  std::vector<scan_path> sets;
-  for (instruction_set set : kInstructionSets)
-    if (set != instruction_set::portable) sets.push_back({instruction_set_name(set), set, nullptr});
+inline std::vector<const kernel_set*> vector_kernel_sets() {
+  std::vector<const kernel_set*> sets;
+  for (const kernel_set& set : kernel_sets())
+    if (set.classify != nullptr) sets.push_back(&set);
   return sets;
 }
 
 // Names the instances of a suite by vector instruction set: kernels/avx2, ...
-#define INSTANTIATE_ON_EACH_VECTOR_SET(suite)                                          \
-  INSTANTIATE_TEST_SUITE_P(kernels, suite, testing::ValuesIn(vector_instruction_sets()), \
-                           [](const testing::TestParamInfo<scan_path>& info) {           \
-                             return std::string(info.param.name);                        \
+#define INSTANTIATE_ON_EACH_VECTOR_SET(suite)                                        \
+  INSTANTIATE_TEST_SUITE_P(kernels, suite, testing::ValuesIn(vector_kernel_sets()), \
+                           [](const testing::TestParamInfo<const kernel_set*>& info) { \
+                             return std::string(info.param->name);                  \
                            })
 
-// Names the instances of a suite by path: paths/avx2, paths/avx512_simde, ...
-#define INSTANTIATE_ON_EACH_INSTRUCTION_SET(suite)                                  \
-  INSTANTIATE_TEST_SUITE_P(paths, suite, testing::ValuesIn(scan_paths()),           \
-                           [](const testing::TestParamInfo<scan_path>& info) {       \
-                             return std::string(info.param.name);                    \
+// Names the instances of a suite by instruction set: paths/avx2, ...,
+// paths/avx512_simde.
+#define INSTANTIATE_ON_EACH_INSTRUCTION_SET(suite)                                    \
+  INSTANTIATE_TEST_SUITE_P(paths, suite, testing::ValuesIn(every_kernel_set()),       \
+                           [](const testing::TestParamInfo<const kernel_set*>& info) { \
+                             return std::string(info.param->name);                  \
                            })

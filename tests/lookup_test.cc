@@ -16,11 +16,17 @@ namespace {
 
 using namespace std::string_literals;
 
+std::string repeat(const std::string& piece, std::size_t times) {
+  std::string out;
+  for (std::size_t i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
 class lookup_paths : public each_instruction_set {
  protected:
   // Checks one case, and says which it was when it fails.
   void expect_same(const std::string& text, const std::string& token, const char* theme) {
-    ASSERT_EQ(dictionary_contains(text, token), reference_contains(text, token))
+    ASSERT_EQ(dictionary_contains(text, token, kernels().scan), reference_contains(text, token))
         << theme << ": text of " << text.size() << " bytes, token of " << token.size()
         << " bytes [" << token << "]";
   }
@@ -60,9 +66,9 @@ TEST_P(lookup_paths, text_at_every_alignment) {
       std::fill(text, text + 600, 'a');
       std::copy(token.begin(), token.end(), text + at);
       const std::string_view view(text, 600);
-      ASSERT_TRUE(dictionary_contains(view, token)) << "text at " << start << ", token at " << at;
+      ASSERT_TRUE(dictionary_contains(view, token, kernels().scan)) << "text at " << start << ", token at " << at;
       text[at] = 'a';  // now a near miss only
-      ASSERT_FALSE(dictionary_contains(view, token)) << "text at " << start << ", token at " << at;
+      ASSERT_FALSE(dictionary_contains(view, token, kernels().scan)) << "text at " << start << ", token at " << at;
     }
   }
 }
@@ -81,14 +87,14 @@ TEST_P(lookup_paths, nothing_outside_the_text) {
       char* text = memory + start + 2;
       // Just before the text: "jq", its first position continues with "z".
       std::copy(token.begin(), token.end(), text - 2);
-      ASSERT_FALSE(dictionary_contains(std::string_view(text, size), token))
+      ASSERT_FALSE(dictionary_contains(std::string_view(text, size), token, kernels().scan))
           << "before the start: text at " << start << ", " << size << " bytes";
       std::fill(memory, memory + sizeof memory, 'e');
       // The text ends in "jq"; the byte after it is "z".
       std::copy(token.begin(), token.end(), text + size - 2);
-      ASSERT_FALSE(dictionary_contains(std::string_view(text, size), token))
+      ASSERT_FALSE(dictionary_contains(std::string_view(text, size), token, kernels().scan))
           << "past the end: text at " << start << ", " << size << " bytes";
-      ASSERT_TRUE(dictionary_contains(std::string_view(text, size + 1), token))
+      ASSERT_TRUE(dictionary_contains(std::string_view(text, size + 1), token, kernels().scan))
           << "at the end: text at " << start << ", " << size + 1 << " bytes";
     }
   }
@@ -116,44 +122,32 @@ TEST_P(lookup_paths, boundaries_and_ends) {
   }
 }
 
-// Candidates that match for longer than a vector and then differ: tokens of
-// each length around 32, 64 and 128 bytes, and texts holding that token with
-// one byte changed, for every byte of it, and then the token itself. A
-// kernel that compares only a vector's worth of a long candidate finds the
-// near misses.
+// Long candidates that match for many bytes and then differ: a confirm that
+// compares only a vector's worth, or one vector too few, would take them for
+// the token. The token's rare bytes lead, so the probes match at the near
+// miss and only the whole comparison can tell; the near miss stands in the
+// middle of the text, at its very end, and as the whole text.
 TEST_P(lookup_paths, long_candidates_that_differ_late) {
-  std::mt19937 random(31);
-  for (std::size_t length : {31u, 32u, 33u, 63u, 64u, 65u, 127u, 128u, 129u}) {
-    std::string token;
-    for (std::size_t i = 0; i < length; ++i) token += static_cast<char>('a' + random() % 26);
-    std::string near_misses;
-    for (std::size_t changed = 0; changed < length; ++changed) {
-      std::string miss = token;
-      miss[changed] = miss[changed] == 'z' ? 'y' : static_cast<char>(miss[changed] + 1);
-      near_misses += miss + std::string(1 + changed % 3, '\n');
-    }
-    expect_same(near_misses, token, "near misses only");
-    ASSERT_FALSE(dictionary_contains(near_misses, token)) << "token of " << length << " bytes";
-    const std::string with_token = near_misses + token + "\n";
-    expect_same(with_token, token, "near misses, then the token");
-    // The near misses before and after every place the token is cut at.
-    for (std::size_t cut : {std::size_t{1}, length / 2, length - 1})
-      expect_same(with_token, token.substr(0, cut) + "#" + token.substr(cut), "token with a byte more");
-  }
-}
-
-// A token as long as the whole text: one candidate, compared whole. It
-// differs from the text in one byte, at every place, or not at all.
-TEST_P(lookup_paths, token_as_long_as_the_list) {
-  std::mt19937 random(32);
-  for (std::size_t length : {31u, 33u, 63u, 64u, 65u, 127u, 129u, 1000u}) {
-    std::string text;
-    for (std::size_t i = 0; i < length; ++i) text += static_cast<char>('a' + random() % 26);
-    ASSERT_TRUE(dictionary_contains(text, text)) << length << " bytes";
-    for (std::size_t changed = 0; changed < length; ++changed) {
-      std::string token = text;
-      token[changed] = '\n';
-      ASSERT_FALSE(dictionary_contains(text, token)) << length << " bytes, differing at " << changed;
+  const std::string common = "etaoinshr";
+  for (std::size_t length : {31, 32, 33, 63, 64, 65, 127, 128, 129, 4099}) {
+    std::string token = "qxj";
+    while (token.size() < length) token += common[token.size() % common.size()];
+    const scan_probes probes = choose_probes(token);
+    const std::vector<std::size_t> differing = {30, 31,  32,  33,  62,   63,        64,
+                                                65, 126, 127, 128, 2048, length - 1};
+    for (std::size_t differ : differing) {
+      if (differ >= length) continue;
+      for (int k = 0; k < probes.count; ++k)
+        ASSERT_NE(probes.offset[k], differ) << "a probe sits where the near miss differs";
+      std::string near_miss = token;
+      near_miss[differ] = near_miss[differ] == 'e' ? 't' : 'e';
+      const std::string words = "apple\n" + near_miss + "\nbanana\n";
+      const std::string line = repeat(words, 3);
+      const std::string theme = "differs at byte " + std::to_string(differ);
+      expect_same(line, token, theme.c_str());
+      expect_same(line + near_miss, token, (theme + ", at the end").c_str());
+      expect_same(near_miss, token, (theme + ", the whole text").c_str());
+      expect_same(line + token, token, (theme + ", the token after it").c_str());
     }
   }
 }
@@ -172,9 +166,9 @@ TEST_P(lookup_paths, token_at_every_position_of_rounds) {
       for (std::size_t at = 0; at + token.size() <= 1100; ++at) {
         std::fill(text, text + 1100, 'e');
         std::copy(token.begin(), token.end(), text + at);
-        ASSERT_TRUE(dictionary_contains(view, token)) << token << " at " << at << ", text at " << start;
+        ASSERT_TRUE(dictionary_contains(view, token, kernels().scan)) << token << " at " << at << ", text at " << start;
         text[at + token.size() - 1] = 'e';
-        ASSERT_EQ(dictionary_contains(view, token), reference_contains(view, token))
+        ASSERT_EQ(dictionary_contains(view, token, kernels().scan), reference_contains(view, token))
             << token << " cut short at " << at << ", text at " << start;
       }
     }
@@ -187,12 +181,6 @@ struct text_case {
   std::vector<std::string> tokens;
 };
 
-
-std::string repeat(const std::string& piece, std::size_t times) {
-  std::string out;
-  for (std::size_t i = 0; i < times; ++i) out += piece;
-  return out;
-}
 
 const std::vector<text_case>& text_cases() {
   static const std::vector<text_case> cases = {
@@ -264,12 +252,12 @@ TEST_P(lookup_paths, random_differential_long) {
 
 INSTANTIATE_ON_EACH_INSTRUCTION_SET(lookup_paths);
 
-// The set in use is one this CPU runs, and dictionary_contains() agrees with it.
+// The set in use is one this CPU runs, and its kernel answers.
 TEST(scan_dispatch, chosen_set_is_supported) {
-  EXPECT_TRUE(instruction_set_supported(chosen_instruction_set()));
-  EXPECT_TRUE(instruction_set_supported(instruction_set::portable));
-  EXPECT_TRUE(dictionary_contains("catalogue\n", "talog"));
-  EXPECT_FALSE(dictionary_contains("catalogue\n", "dog"));
+  EXPECT_TRUE(chosen_kernels().supported());
+  EXPECT_TRUE(kernel_sets().begin()->supported());
+  EXPECT_TRUE(dictionary_contains("catalogue\n", "talog", chosen_kernels().scan));
+  EXPECT_FALSE(dictionary_contains("catalogue\n", "dog", chosen_kernels().scan));
 }
 
 // Probes are token bytes at their own offsets, rarest first.

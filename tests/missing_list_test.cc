@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "app/list_sink.h"
 #include "checking/checking.h"
+#include "checking/document_scan.h"
 #include "tests/case_name.h"
 #include "tests/each_instruction_set.h"
 #include "tests/reference.h"
@@ -84,11 +86,12 @@ TEST_P(listing_test, tokens_told_in_order) {
   ASSERT_EQ(reference_missing(c.dictionary_text, c.document, kShortenedToken), c.expected)
       << "the reference disagrees with the case";
   listed told;
-  document_scan scan(c.dictionary_text, recorder(told));
+  listing_sink sink(c.dictionary_text, recorder(told));
+  document_scan<listing_sink> scan(c.dictionary_text, sink);
   scan.feed(c.document.data(), c.document.size());
   scan.finish();
   EXPECT_EQ(told, c.expected);
-  EXPECT_EQ(scan.issue_count(), static_cast<std::int64_t>(c.expected.size()));
+  EXPECT_EQ(sink.issue_count(), static_cast<std::int64_t>(c.expected.size()));
   EXPECT_FALSE(scan.stopped());
 }
 
@@ -99,13 +102,14 @@ TEST_P(listing_test, same_tokens_in_any_pieces) {
   for (std::size_t cut = 0; cut <= c.document.size(); ++cut) {
     for (std::size_t second = cut; second <= c.document.size(); second += 1 + second / 16) {
       listed told;
-      document_scan scan(c.dictionary_text, recorder(told));
+      listing_sink sink(c.dictionary_text, recorder(told));
+      document_scan<listing_sink> scan(c.dictionary_text, sink);
       scan.feed(c.document.data(), cut);
       scan.feed(c.document.data() + cut, second - cut);
       scan.feed(c.document.data() + second, c.document.size() - second);
       scan.finish();
       ASSERT_EQ(told, c.expected) << "cut at " << cut << " and " << second;
-      ASSERT_EQ(scan.issue_count(), static_cast<std::int64_t>(told.size()));
+      ASSERT_EQ(sink.issue_count(), static_cast<std::int64_t>(told.size()));
     }
   }
 }
@@ -129,7 +133,8 @@ TEST_P(listing_paths, told_as_counted) {
     for (std::size_t i = 0; i < length; ++i) document += alphabet[random() % alphabet.size()];
 
     listed told;
-    document_scan scan(dictionary, recorder(told));
+    listing_sink sink(dictionary, recorder(told));
+    document_scan<listing_sink> scan(dictionary, sink);
     std::size_t at = 0;
     while (at < document.size()) {
       std::size_t piece =
@@ -140,7 +145,7 @@ TEST_P(listing_paths, told_as_counted) {
     scan.finish();
     ASSERT_EQ(told, reference_missing(dictionary, document, kShortenedToken))
         << "document [" << document << "]";
-    ASSERT_EQ(scan.issue_count(), reference_count(dictionary, document));
+    ASSERT_EQ(sink.issue_count(), reference_count(dictionary, document));
   }
 }
 
@@ -159,10 +164,9 @@ TEST(listing_stops, when_the_list_says_so) {
                       return ++*static_cast<int*>(context) < 3;
                     },
                     &told};
-  std::FILE* file = std::fopen(path.c_str(), "r");
-  ASSERT_NE(file, nullptr);
-  document_check check = check_open_document(file, "hello\n", {}, list);
-  std::fclose(file);
+  text_reader file;
+  ASSERT_TRUE(file.open(path.c_str()));
+  document_check check = list_document(file, "hello\n", list);
   EXPECT_EQ(told, 3);
   EXPECT_TRUE(check.opened);
   EXPECT_FALSE(check.complete);
@@ -178,10 +182,9 @@ TEST(listing_long_tokens, across_read_blocks) {
   const std::string long_token = "\xC3\xA9" + std::string(3 << 18, 'q');
   write_file(path, "zz\nhello " + long_token + " zz\n" + std::string((1 << 18) - 3, 'y'));
   listed told;
-  std::FILE* file = std::fopen(path.c_str(), "r");
-  ASSERT_NE(file, nullptr);
-  document_check check = check_open_document(file, "hello\n", {}, recorder(told));
-  std::fclose(file);
+  text_reader file;
+  ASSERT_TRUE(file.open(path.c_str()));
+  document_check check = list_document(file, "hello\n", recorder(told));
   EXPECT_TRUE(check.complete);
   EXPECT_EQ(told, (listed{"1:zz", "2:\xC3\xA9" + std::string(62, 'q') + "...", "2:zz",
                           "3:" + std::string(64, 'y') + "..."}));

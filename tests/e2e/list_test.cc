@@ -2,7 +2,10 @@
 // what it writes to standard output and standard error, and its exit
 // status, each case stated exactly.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/wait.h>
+#include <unistd.h>
+#include <utmp.h>
 
 #include <string>
 #include <vector>
@@ -209,5 +212,75 @@ TEST_P(list_write_failure, ends_the_run) {
 
 INSTANTIATE_TEST_SUITE_P(cases, list_write_failure, testing::ValuesIn(kWriteFailures),
                          case_name());
+
+// On a terminal a person sees each line as soon as its word is checked, not
+// when the input ends: the document is a FIFO whose writer holds it open
+// after a first part (a read block of it, at least) and closes it only once
+// the first line has shown.
+class list_on_terminal : public temp_dir_test {};
+
+TEST_F(list_on_terminal, each_line_shows_before_the_input_ends) {
+  if (list_program_path.empty()) GTEST_SKIP() << "no --list-program given";
+  if (windows) GTEST_SKIP() << "a pseudo-terminal is not a Windows console";
+  make_fixture(dir_.path, kDictionary);
+  make_fixture(dir_.path, fifo("doc.fifo", ""));
+  std::string first = "wrold";
+  while (first.size() < (1u << 18) + 1) first += " hello";
+  const std::string rest = "\nzz\n";
+
+  int release[2];
+  ASSERT_EQ(pipe(release), 0);
+  // The writer: the first part, then the rest once released.
+  child_process writer(fork());
+  if (writer.pid() == 0) {
+    close(release[1]);
+    int fd = open((dir_.path + "/doc.fifo").c_str(), O_WRONLY);
+    auto write_all = [fd](const std::string& bytes) {
+      for (std::size_t at = 0; at < bytes.size();) {
+        ssize_t n = write(fd, bytes.data() + at, bytes.size() - at);
+        if (n <= 0) _exit(1);
+        at += static_cast<std::size_t>(n);
+      }
+    };
+    write_all(first);
+    char go;
+    if (read(release[0], &go, 1) != 1) _exit(1);
+    write_all(rest);
+    _exit(0);
+  }
+  close(release[0]);
+  pseudo_terminal terminal;
+  ASSERT_TRUE(terminal.ok());
+  std::vector<std::string> args = emulator;
+  args.push_back(list_program_path);
+  args.insert(args.end(), {"-n", "doc.fifo"});
+  child_process run(fork());
+  if (run.pid() == 0) {
+    close(terminal.master);
+    if (chdir(dir_.path.c_str()) != 0 || login_tty(terminal.slave) != 0) _exit(126);
+    exec_command(args);
+  }
+
+  std::string shown;
+  const bool first_line_shown = read_until(terminal.master, shown, "1:wrold\r\n", 20);
+  siginfo_t writer_state{};
+  const bool still_writing =
+      waitid(P_PID, static_cast<id_t>(writer.pid()), &writer_state, WEXITED | WNOHANG | WNOWAIT) ==
+          0 &&
+      writer_state.si_pid == 0;
+  if (still_writing) {
+    EXPECT_EQ(write(release[1], "x", 1), 1);
+  }
+  close(release[1]);
+  const bool ended = run.wait(20);
+  read_until(terminal.master, shown, "2:zz\r\n", 5);
+
+  ASSERT_TRUE(first_line_shown) << "the terminal showed: " << shown;
+  EXPECT_TRUE(still_writing) << "the input had ended before the line showed";
+  ASSERT_TRUE(ended) << "the run did not end; the terminal showed: " << shown;
+  ASSERT_TRUE(WIFEXITED(run.status()));
+  EXPECT_EQ(WEXITSTATUS(run.status()), 1);
+  EXPECT_EQ(shown, "1:wrold\r\n2:zz\r\n");
+}
 
 }  // namespace

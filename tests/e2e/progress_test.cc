@@ -81,9 +81,12 @@ int progress_on_terminal::make_long_check(int document_bytes) {
     close(null_fd);
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   };
-  const double base = seconds_of("base.txt");
-  const double per_word = std::max(1e-4, (seconds_of("trial.txt") - base) / trial_absent);
-  // Four seconds of absent words.
+  // The faster of two runs each: a run slowed by other work on the machine
+  // would make the long check shorter than meant once that work stops.
+  const double base = std::min(seconds_of("base.txt"), seconds_of("base.txt"));
+  const double trial = std::min(seconds_of("trial.txt"), seconds_of("trial.txt"));
+  const double per_word = std::max(1e-4, (trial - base) / trial_absent);
+  // Four seconds of absent words on an idle machine; more on a busy one.
   const int absent = std::clamp(static_cast<int>(4.0 / per_word), trial_absent, 20000);
   const std::string group = group_of(absent);
   make_fixture(dir_.path, repeated("long.txt", group, group.size() * absent));
@@ -105,19 +108,25 @@ TEST_P(progress_sizes, shown_during_a_long_check_and_erased) {
   child_process run(start_on_terminal(dir_.path, {"long.txt"}, terminal));
   const std::string& prompt = kPrompt;
   std::string shown;
-  // When the first figure and the next line reach the terminal: a figure
-  // held back until the end would arrive with the line.
-  std::chrono::steady_clock::time_point first_figure{}, complete{};
+  // Once the first figure shows, the run is stopped where it is and the
+  // terminal given all it was sent: a figure held back until the end would
+  // come with the next line, so that line must not be there yet. The run
+  // then goes on.
+  bool looked = false, figure_while_checking = false;
   const auto deadline = started + std::chrono::seconds(100);
   while (shown.find(prompt) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
     read_at_least(master, shown, shown.size() + 1, 20);
     const std::size_t checking_at = shown.find("Spell Checking...\r\n");
-    if (first_figure == std::chrono::steady_clock::time_point{} && checking_at != std::string::npos &&
-        shown.find('%', checking_at) != std::string::npos)
-      first_figure = std::chrono::steady_clock::now();
-    if (complete == std::chrono::steady_clock::time_point{} &&
-        shown.find("Spell Check Complete!") != std::string::npos)
-      complete = std::chrono::steady_clock::now();
+    if (looked || checking_at == std::string::npos ||
+        shown.find('%', checking_at) == std::string::npos)
+      continue;
+    looked = true;
+    kill(run.pid(), SIGSTOP);
+    siginfo_t state{};
+    waitid(P_PID, static_cast<id_t>(run.pid()), &state, WSTOPPED | WEXITED | WNOWAIT);
+    read_at_least(master, shown, shown.size() + 4096, 200);
+    figure_while_checking = shown.find("Spell Check Complete!") == std::string::npos;
+    kill(run.pid(), SIGCONT);
   }
   const bool prompted = shown.find(prompt) != std::string::npos;
   const double seconds =
@@ -155,10 +164,9 @@ TEST_P(progress_sizes, shown_during_a_long_check_and_erased) {
   std::string expected = render_expected(kStart + kChecking + report(std::to_string(absent)));
   std::vector<std::string> lines = screen_of(expected + prompt + "\n");
   EXPECT_EQ(screen_of(shown), lines);
-  // The figures go out as they are made: the first one shows well before
-  // the check ends, not with the line that follows it.
-  EXPECT_GE(std::chrono::duration<double>(complete - first_figure).count(), 0.5)
-      << "in a check of " << seconds << " s";
+  // The figures go out as they are made, not with the line that follows.
+  EXPECT_TRUE(figure_while_checking) << "the first figure came with the end of the check, in "
+                                     << seconds << " s: " << shown;
   EXPECT_GE(figures.size() / 6, 3u) << "the figure hardly moved: " << figures;
 }
 

@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -34,6 +36,8 @@ namespace {
 using namespace std::string_literals;
 
 const std::string kLinePrompt = "Press Enter to continue . . .";
+
+termios key_mode_of(termios normal);
 
 std::size_t occurrences(const std::string& text, const std::string& part) {
   std::size_t n = 0;
@@ -131,6 +135,151 @@ TEST_P(terminal_test, pause_restores_terminal) {
 }
 
 INSTANTIATE_TEST_SUITE_P(cases, terminal_test, testing::ValuesIn(kTerminalCases), case_name());
+
+// ---------------------------------------------------------------------------
+// The pause with standard output away from the terminal, or on a terminal
+// that is not the run's controlling terminal. With output on a pipe or a
+// socket the pause must leave every setting alone, also when the reader is
+// one that never touches the terminal and so never puts anything back (a
+// pager would hide the damage). A terminal the run does not control has no
+// foreground to wait for: the pause must prompt and take its answer all the
+// same.
+
+enum class output_to {
+  terminal,       // the same terminal as standard input
+  pipe,           // a pipe the test reads, as a file reader would
+  pipe_into_cat,  // a pipe into `cat`, which writes to the terminal
+  socket,         // one end of a socketpair, as some consoles and pagers use
+};
+
+struct elsewhere_case {
+  const char* name;
+  output_to out;
+  bool controlling;  // the terminal is the run's controlling terminal
+};
+
+void PrintTo(const elsewhere_case& c, std::ostream* os) { *os << c.name; }
+
+const elsewhere_case kElsewhereCases[] = {
+    {"output_into_a_pipe", output_to::pipe, true},
+    {"output_into_cat", output_to::pipe_into_cat, true},
+    {"output_into_a_socket", output_to::socket, true},
+    {"not_the_controlling_terminal", output_to::terminal, false},
+    {"not_the_controlling_terminal_output_into_a_pipe", output_to::pipe, false},
+};
+
+// Bytes typed at the terminal that no one has read yet.
+int unread_input(int slave) {
+  int waiting = -1;
+  return ioctl(slave, FIONREAD, &waiting) == 0 ? waiting : -1;
+}
+
+class output_elsewhere_test : public in_temp_dir<elsewhere_case> {};
+
+TEST_P(output_elsewhere_test, pause_leaves_the_terminal_as_it_was) {
+  const elsewhere_case& c = GetParam();
+  if (windows) GTEST_SKIP() << "the Windows pause is the interpreter's, not ours";
+  make_fixture(dir_.path, kDictionary);
+  make_fixture(dir_.path, kLetter);
+  pseudo_terminal terminal;
+  ASSERT_TRUE(terminal.ok());
+  const termios before = terminal.settings();
+  int channel[2] = {-1, -1};  // [0] the reader's end, [1] the run's standard output
+  if (c.out == output_to::socket) {
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, channel), 0);
+  } else if (c.out != output_to::terminal) {
+    ASSERT_EQ(pipe2(channel, O_CLOEXEC), 0);
+  }
+
+  const std::vector<std::string> args = program_command({"letter.txt"});
+  child_process run(fork());
+  if (run.pid() == 0) {
+    close(terminal.master);
+    if (chdir(dir_.path.c_str()) != 0) _exit(126);
+    if (c.controlling) {
+      if (login_tty(terminal.slave) != 0) _exit(126);
+    } else {
+      // A session of its own with no controlling terminal: the terminal is
+      // only inherited on the three descriptors.
+      if (setsid() < 0) _exit(126);
+      for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
+        if (dup2(terminal.slave, fd) < 0) _exit(126);
+    }
+    if (c.out != output_to::terminal && dup2(channel[1], STDOUT_FILENO) < 0) _exit(126);
+    exec_command(args);
+  }
+  child_process cat(c.out == output_to::pipe_into_cat ? fork() : -1);
+  if (cat.pid() == 0) {
+    dup2(channel[0], STDIN_FILENO);
+    dup2(terminal.slave, STDOUT_FILENO);
+    exec_command({"cat"});
+  }
+  if (cat.started()) {
+    close(channel[0]);
+    channel[0] = -1;
+  }
+  if (channel[1] >= 0) close(channel[1]);
+
+  const bool key_mode = c.out == output_to::terminal;
+  const std::string prompt = key_mode ? kPrompt : kLinePrompt;
+  const std::string transcript_bytes = render_expected(transcript("3"));
+  std::string shown;
+  bool prompted = read_until(terminal.master, shown, prompt, 20);
+  // Through cat the transcript may reach the terminal after the prompt.
+  if (c.out == output_to::pipe_into_cat)
+    read_until(terminal.master, shown, on_terminal(transcript_bytes), 20);
+  const termios during = terminal.settings();
+  const std::string answer = key_mode ? "x" : "\r";
+  EXPECT_EQ(write(terminal.master, answer.data(), answer.size()),
+            static_cast<ssize_t>(answer.size()));
+  const bool ended = run.wait(20);
+  if (cat.started()) {
+    EXPECT_TRUE(cat.wait(20)) << "cat did not see the end of its input";
+  }
+  read_at_least(terminal.master, shown, shown.size() + 64, 100);
+  std::string read_back;
+  if (channel[0] >= 0) {
+    read_at_least(channel[0], read_back, transcript_bytes.size() + 1, 2000);
+    close(channel[0]);
+  }
+
+  ASSERT_TRUE(prompted) << "no prompt; the terminal showed: " << shown;
+  ASSERT_TRUE(ended) << "the pause did not end; the terminal showed: " << shown;
+  ASSERT_TRUE(WIFEXITED(run.status()));
+  EXPECT_EQ(WEXITSTATUS(run.status()), 0);
+  if (key_mode) {
+    EXPECT_EQ(settings_difference(key_mode_of(before), during), "")
+        << "the key is read raw and unechoed";
+  } else {
+    EXPECT_EQ(settings_difference(before, during), "") << "the pause changed a setting";
+  }
+  EXPECT_EQ(settings_difference(before, terminal.settings()), "")
+      << "the terminal's settings changed";
+  EXPECT_EQ(unread_input(terminal.slave), 0) << "the pause did not take its answer";
+  switch (c.out) {
+    case output_to::terminal:
+      EXPECT_EQ(shown, on_terminal(transcript_bytes) + kPrompt + "\r\n");
+      break;
+    case output_to::pipe_into_cat: {
+      // The prompt shows once, somewhere among cat's writes; the echoed
+      // Enter and the pause's new line follow it all.
+      std::string rest = shown;
+      const std::size_t at = rest.find(kLinePrompt);
+      ASSERT_NE(at, std::string::npos) << shown;
+      rest.erase(at, kLinePrompt.size());
+      EXPECT_EQ(rest, on_terminal(transcript_bytes) + "\r\n\r\n") << shown;
+      break;
+    }
+    case output_to::pipe:
+    case output_to::socket:
+      EXPECT_EQ(read_back, transcript_bytes);
+      EXPECT_EQ(shown, kLinePrompt + "\r\n\r\n");
+      break;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, output_elsewhere_test, testing::ValuesIn(kElsewhereCases),
+                         case_name());
 
 // ---------------------------------------------------------------------------
 // The pause under job control, through the test's own shell. The shell runs

@@ -1,17 +1,16 @@
 // Kernels built for instructions this CPU may lack, compiled once more
 // against an emulation so that they run anywhere: the tests and the fuzz
-// targets run them through the same cases as the native kernels (by
-// substitute_scan_kernel), and every line of them runs on any machine.
+// targets choose them as sets of their own beside the build's table, so
+// that they run through the same cases as the native kernels and every
+// line of them runs on any machine.
 #pragma once
 
 #include <vector>
 
-#include "dictionary/scan.h"
+#include "checking/kernels.h"
 
-struct emulated_kernel {
-  const char* name;  // the set's name and "_simde": "avx512_simde"
-  scan_kernel scan;
-};
-
-// Every such kernel of this CPU family; none where the family has none.
-const std::vector<emulated_kernel>& emulated_kernels();
+// Every such set of this CPU family, none where the family has none. Each
+// is named after its set and "_simde" ("avx512_simde"), runs on any CPU,
+// and classifies the document with the kernel of the fastest set this CPU
+// runs.
+const std::vector<kernel_set>& emulated_kernel_sets();

@@ -3,8 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 
-#include "platform/instruction_set.h"
+#include "checking/kernels.h"
 #include "platform/x86_features.h"
 #include "tests/case_name.h"
 
@@ -65,7 +66,11 @@ TEST(avx512_check, agrees_with_the_compilers_check_on_this_cpu) {
   const bool compiler =
       __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
       __builtin_cpu_supports("avx512vl");
-  EXPECT_EQ(instruction_set_supported(instruction_set::avx512), compiler);
+  const kernel_set* avx512 = nullptr;
+  for (const kernel_set& set : kernel_sets())
+    if (std::strcmp(set.name, "avx512") == 0) avx512 = &set;
+  ASSERT_NE(avx512, nullptr);
+  EXPECT_EQ(avx512->supported(), compiler);
 }
 
 }  // namespace

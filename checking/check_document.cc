@@ -1,0 +1,15 @@
+#include <cerrno>
+
+#include "checking/check_file.h"
+
+document_check check_document(const char* path, std::string_view dictionary_text,
+                              check_progress progress) {
+  text_reader file;
+  if (!file.open(path)) {
+    document_check result;
+    result.error = errno;
+    return result;
+  }
+  counting_sink count;
+  return check_file(file, dictionary_text, progress, count);
+}
