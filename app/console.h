@@ -1,9 +1,6 @@
 // What the run needs from the console that differs between platforms.
 #pragma once
 
-// Sets the process up for console output before anything is written.
-void prepare_console();
-
 // Whether standard output is a terminal (a console on Windows) that a person
 // may be watching, rather than a file or a pipe.
 bool output_is_terminal();

@@ -333,10 +333,6 @@ void terminal_pause::run() {
 
 }  // namespace
 
-// A reader that goes away must not kill the run: a failed write is ignored
-// like every other console failure, and the run still ends with status 0.
-void prepare_console() { signal(SIGPIPE, SIG_IGN); }
-
 bool output_is_terminal() { return isatty(STDOUT_FILENO) == 1; }
 
 void pause_console() {

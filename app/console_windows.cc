@@ -4,8 +4,6 @@
 
 #include "app/console.h"
 
-void prepare_console() {}
-
 // Only a console has a console mode: the NUL device, which the C run-time
 // also calls a character device, does not.
 bool output_is_terminal() {

@@ -19,7 +19,7 @@ listing_sink::listing_sink(std::string_view dictionary_text, missing_list list)
 // Hands a missing token of `length` bytes, whose first `size` bytes are at
 // `bytes`, to the list. A token holds no newline, so the line it ends on is
 // the line it started on, wherever that was.
-bool listing_sink::tell(const unsigned char* bytes, std::size_t size, std::uint64_t length) {
+bool listing_sink::hand_over(const unsigned char* bytes, std::size_t size, std::uint64_t length) {
   ++count_;
   missing_token token{reinterpret_cast<const char*>(bytes), size, false, lines_ + 1};
   if (length > held_limit_) {
@@ -37,7 +37,7 @@ bool listing_sink::missing(const unsigned char* start, const unsigned char* stop
   lines_ += static_cast<std::uint64_t>(std::count(counted_to_, start, '\n'));
   counted_to_ = start;
   const std::size_t size = static_cast<std::size_t>(stop - start);
-  return tell(start, size, size);
+  return hand_over(start, size, size);
 }
 
 bool listing_sink::carried(const unsigned char* from, const unsigned char* to, bool starts) {
@@ -62,7 +62,7 @@ bool listing_sink::carried(const unsigned char* from, const unsigned char* to, b
 
 // A missing token that began in an earlier piece.
 bool listing_sink::missing_carried() {
-  return tell(original_.get(), original_size_, original_length_);
+  return hand_over(original_.get(), original_size_, original_length_);
 }
 
 void listing_sink::piece_end(const unsigned char* end) {

@@ -48,7 +48,7 @@ class listing_sink {
   int error() const { return error_; }
 
  private:
-  bool tell(const unsigned char* bytes, std::size_t size, std::uint64_t length);
+  bool hand_over(const unsigned char* bytes, std::size_t size, std::uint64_t length);
 
   const missing_list list_;
   // A carried token's original bytes are kept only as far as they can be

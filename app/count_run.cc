@@ -1,4 +1,4 @@
-#include "app/run.h"
+#include "app/runs.h"
 
 #include <charconv>
 #include <chrono>
@@ -64,9 +64,7 @@ void report_failure(const char* message) {
 
 }  // namespace
 
-int run(int argc, char** argv) {
-  prepare_console();
-
+int count_run(int argc, char** argv) {
   if (argc <= 1) {
     report_failure("ERROR: No file!");
     return 0;

@@ -8,7 +8,7 @@
 // Nothing here allocates: operands are gathered in argv itself, output goes
 // through one static buffer, so a run that meets a memory shortage still
 // reports it and ends with its status.
-#include "app/list.h"
+#include "app/runs.h"
 
 #include <cerrno>
 #include <charconv>
@@ -307,7 +307,7 @@ int write_failure(const output& out) {
 
 }  // namespace
 
-int run_list(int argc, char** argv) {
+int list_run(int argc, char** argv) {
   // Our buffer is the only one, so that a failed write is seen at once.
   std::setvbuf(stdout, nullptr, _IONBF, 0);
   std::setvbuf(stdin, nullptr, _IONBF, 0);
