@@ -335,6 +335,11 @@ void terminal_pause::run() {
 
 bool output_is_terminal() { return isatty(STDOUT_FILENO) == 1; }
 
+bool output_in_foreground() {
+  pid_t foreground = tcgetpgrp(STDOUT_FILENO);
+  return foreground < 0 || foreground == getpgrp();
+}
+
 void pause_console() {
   if (isatty(STDIN_FILENO) == 1) {
     terminal_pause pause(!output_may_share_terminal());

@@ -11,6 +11,8 @@ bool output_is_terminal() {
   return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
 }
 
+bool output_in_foreground() { return true; }
+
 // The command interpreter shows its own prompt and waits for one key; if it
 // cannot be started there is nothing better to do than go on.
 void pause_console() {

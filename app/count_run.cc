@@ -45,15 +45,26 @@ void write_bytes(const char* bytes, std::size_t size) {
 }
 
 // Told by the check as it goes on; `context` is the run's progress_display.
+// Only while the run is in the terminal's foreground: in the background the
+// cursor stands on the shell's line, and a figure written there is
+// forgotten at once, so that nothing but the run's own figure is ever
+// erased.
 void show_progress(void* context, std::uint64_t done, std::int64_t size) {
+  auto& on_screen = *static_cast<progress_display*>(context);
   progress_text text;
-  write_bytes(text, progress_update(*static_cast<progress_display*>(context), now_ms(), done,
-                                    size, text));
+  const std::size_t size_of_text = progress_update(on_screen, now_ms(), done, size, text);
+  if (size_of_text == 0) return;
+  if (!output_in_foreground()) {
+    on_screen.shown_percent = -1;
+    return;
+  }
+  write_bytes(text, size_of_text);
 }
 
 void erase_progress(progress_display& on_screen) {
   progress_text text;
-  write_bytes(text, progress_erase(on_screen, text));
+  const std::size_t size_of_text = progress_erase(on_screen, text);
+  if (size_of_text != 0 && output_in_foreground()) write_bytes(text, size_of_text);
 }
 
 void report_failure(const char* message) {

@@ -44,9 +44,8 @@ constexpr char kUsage[] =
     "      --help             display this help and exit\n"
     "      --version          output version information and exit\n"
     "\n"
-    "A word longer than both the word list and 64 bytes can never be found and\n"
-    "is written as its first 64 bytes (up to 3 fewer, so as not to split a UTF-8\n"
-    "character) followed by \"...\".\n"
+    "A word longer than 64 bytes is written as its first 64 bytes (up to 3 fewer,\n"
+    "so as not to split a UTF-8 character) followed by \"...\".\n"
     "\n"
     "Exit status is 0 if no word is missing, 1 if some are, and 2 if an error\n"
     "occurred (a file that cannot be read, a memory shortage, a bad option, a\n"
@@ -250,6 +249,10 @@ bool list_token(void* context, const missing_token& token) {
   return !out.failed();
 }
 
+// What was listed from one read goes out before the next read, which may
+// wait for a pipe's writer.
+void list_read_done(void* context) { static_cast<const listing*>(context)->out->flush(); }
+
 // Checks one document, listing or counting what is missing; false on an
 // error, after saying what it was. The file is "-" for standard input.
 bool check_one(const char* file, bool show_name, const options& chosen,
@@ -269,11 +272,14 @@ bool check_one(const char* file, bool show_name, const options& chosen,
     check.error = errno;
   }
   if (opened) {
+    // One token buffer for every file, so that the longest token of any of
+    // them is all the memory a run needs for it.
+    static token_buffer tokens;
     if (chosen.count_only) {
       counting_sink count;
-      check = check_file(input, dictionary_text, {}, count);
+      check = check_file(input, dictionary_text, count, tokens, {}, cut_token::dropped);
     } else {
-      check = list_document(input, dictionary_text, {list_token, &l});
+      check = list_document(input, dictionary_text, {list_token, &l, list_read_done}, tokens);
     }
   }
   if (!check.opened) {

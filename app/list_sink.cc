@@ -1,20 +1,9 @@
 #include "app/list_sink.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
 #include "checking/check_file.h"
-
-namespace {
-
-// The copy of a carried token never starts smaller than this.
-constexpr std::size_t kFirstCapacity = 256;
-
-}  // namespace
-
-listing_sink::listing_sink(std::string_view dictionary_text, missing_list list)
-    : list_(list), held_limit_(std::max(dictionary_text.size(), kShortenedToken)) {}
 
 // Hands a missing token of `length` bytes, whose first `size` bytes are at
 // `bytes`, to the list. A token holds no newline, so the line it ends on is
@@ -22,7 +11,7 @@ listing_sink::listing_sink(std::string_view dictionary_text, missing_list list)
 bool listing_sink::hand_over(const unsigned char* bytes, std::size_t size, std::uint64_t length) {
   ++count_;
   missing_token token{reinterpret_cast<const char*>(bytes), size, false, lines_ + 1};
-  if (length > held_limit_) {
+  if (length > kShortenedToken) {
     std::size_t cut = kShortenedToken;
     // Back to the first byte of a character: at most three continuation bytes.
     while (cut > kShortenedToken - 3 && (bytes[cut] & 0xC0) == 0x80) --cut;
@@ -47,22 +36,15 @@ bool listing_sink::carried(const unsigned char* from, const unsigned char* to, b
   }
   const std::size_t size = static_cast<std::size_t>(to - from);
   original_length_ += size;
-  const std::size_t keep = std::min(size, held_limit_ + 1 - original_size_);
-  if (keep == 0) return true;
-  if (original_size_ + keep > original_capacity_ &&
-      !grow_buffer(original_, original_capacity_,
-                   std::max(original_size_ + keep, std::min(kFirstCapacity, held_limit_ + 1)))) {
-    error_ = ENOMEM;
-    return false;
-  }
-  std::memcpy(original_.get() + original_size_, from, keep);
+  const std::size_t keep = std::min(size, sizeof original_ - original_size_);
+  std::memcpy(original_ + original_size_, from, keep);
   original_size_ += keep;
   return true;
 }
 
 // A missing token that began in an earlier piece.
 bool listing_sink::missing_carried() {
-  return hand_over(original_.get(), original_size_, original_length_);
+  return hand_over(original_, original_size_, original_length_);
 }
 
 void listing_sink::piece_end(const unsigned char* end) {
@@ -71,7 +53,7 @@ void listing_sink::piece_end(const unsigned char* end) {
 }
 
 document_check list_document(text_reader& file, std::string_view dictionary_text,
-                             missing_list list) {
-  listing_sink sink(dictionary_text, list);
-  return check_file(file, dictionary_text, {}, sink);
+                             missing_list list, token_buffer& tokens) {
+  listing_sink sink(list);
+  return check_file(file, dictionary_text, sink, tokens, {}, cut_token::dropped);
 }

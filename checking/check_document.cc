@@ -11,5 +11,6 @@ document_check check_document(const char* path, std::string_view dictionary_text
     return result;
   }
   counting_sink count;
-  return check_file(file, dictionary_text, progress, count);
+  token_buffer tokens;
+  return check_file(file, dictionary_text, count, tokens, progress);
 }

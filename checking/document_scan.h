@@ -14,6 +14,8 @@
 //                                            with its first ones
 //   bool missing_carried()                   that token ended, and is missing
 //   void piece_end(const unsigned char* end) the piece is done
+//   void read_done()                         what one read gave is checked;
+//                                            the next read may wait
 //   std::int64_t issue_count() const         missing tokens told so far
 //   int error() const                        why it stopped the scan, as an
 //                                            errno value; 0 when by choice
@@ -44,6 +46,7 @@ class counting_sink {
     return true;
   }
   void piece_end(const unsigned char*) {}
+  void read_done() {}
   std::int64_t issue_count() const { return count_; }
   int error() const { return 0; }
 
@@ -69,7 +72,7 @@ scan_context make_scan_context(std::string_view dictionary_text);
 
 // What a scan changes as it goes, and keeps from one piece to the next.
 struct scan_state {
-  token_buffer token;        // the lookup form of a token carried or being normalised
+  token_buffer& token;       // the lookup form of a token carried or being normalised
   bool in_token = false;     // the last piece ended inside a token
   bool out_of_memory = false;
   bool stopped = false;      // by the sink or for want of memory
@@ -78,9 +81,15 @@ struct scan_state {
 template <typename Sink>
 class document_scan {
  public:
-  // The word list and the sink must outlive the scan.
+  // The word list, the sink and the token buffer must outlive the scan; the
+  // buffer is emptied first.
+  document_scan(std::string_view dictionary_text, Sink& sink, token_buffer& tokens)
+      : context_(make_scan_context(dictionary_text)), sink_(sink), state_{tokens} {
+    tokens.clear();
+  }
+  // The same with a token buffer of the scan's own.
   document_scan(std::string_view dictionary_text, Sink& sink)
-      : context_(make_scan_context(dictionary_text)), sink_(sink) {}
+      : document_scan(dictionary_text, sink, own_tokens_) {}
   document_scan(const document_scan&) = delete;
   document_scan& operator=(const document_scan&) = delete;
 
@@ -99,6 +108,7 @@ class document_scan {
  private:
   const scan_context context_;
   Sink& sink_;
+  token_buffer own_tokens_;
   scan_state state_;
 };
 

@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     record.context = &told;
     counting_sink count;
     document_scan<counting_sink> scan(dictionary, count);
-    listing_sink list(dictionary, record);
+    listing_sink list(record);
     document_scan<listing_sink> listing(dictionary, list);
     std::size_t at = 0;
     while (at < document.size()) {

@@ -25,17 +25,14 @@ void text_reader::read_from(std::FILE* stream) { file_ = stream; }
 
 std::int64_t text_reader::size() const { return text_file_size(file_); }
 
-// fread() leaves errno alone when it succeeds, so errno is cleared first to
-// tell a reason of this read from one left over by an earlier call. A read
-// that gives less than a block has met the end or an error.
+// A read that gives less than a block is not the end: a pipe gives what has
+// arrived. Only a read that gives nothing is.
 text_block text_reader::next() {
   static char block[kBlock];
   if (ended_) return {block, 0};
-  errno = 0;
-  const std::size_t got = std::fread(block, 1, kBlock, file_);
-  if (got < kBlock) {
-    ended_ = true;
-    if (std::ferror(file_) != 0) error_ = errno != 0 ? errno : EIO;
-  }
-  return {block, got};
+  const long got = read_text_bytes(file_, block, kBlock);
+  if (got > 0) return {block, static_cast<std::size_t>(got)};
+  ended_ = true;
+  if (got < 0) error_ = errno != 0 ? errno : EIO;
+  return {block, 0};
 }

@@ -15,6 +15,12 @@ std::FILE* open_text_file(const char* path);
 // else (a pipe, a terminal, a device), whose end cannot be known in advance.
 std::int64_t text_file_size(std::FILE* file);
 
+// One read of the file open as `file`: up to `size` bytes into `block`, as
+// many as the file has for it now (a pipe or a terminal gives what has
+// arrived); 0 at its end, -1 on an error with errno saying why. The file must
+// be unbuffered.
+long read_text_bytes(std::FILE* file, char* block, std::size_t size);
+
 // The bytes one read gave.
 struct text_block {
   const char* bytes;
@@ -43,11 +49,11 @@ class text_reader {
 
   // The file's size when it is a regular file, otherwise -1.
   std::int64_t size() const;
-  // The next bytes of the file, up to a block of them; empty once its end or
-  // a read error has been reached.
+  // The bytes the next read gives, up to a block of them: what a pipe or a
+  // terminal has for it now, so that they can be checked before more come;
+  // empty once the end or a read error has been reached.
   text_block next();
-  // Whether the last read met the end or an error, so that the next gives
-  // nothing.
+  // Whether a read met the end or an error, so that the next gives nothing.
   bool ended() const { return ended_; }
   // Why reading stopped before the end, as an errno value (EIO when the C
   // library gives none); 0 at the end or before it.

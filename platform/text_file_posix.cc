@@ -1,6 +1,7 @@
 #include "platform/text_file.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 
@@ -23,4 +24,11 @@ std::int64_t text_file_size(std::FILE* file) {
   struct stat status;
   if (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode)) return -1;
   return static_cast<std::int64_t>(status.st_size);
+}
+
+long read_text_bytes(std::FILE* file, char* block, std::size_t size) {
+  for (;;) {
+    const ssize_t got = read(fileno(file), block, size);
+    if (got >= 0 || errno != EINTR) return static_cast<long>(got);
+  }
 }

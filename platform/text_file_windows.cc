@@ -1,5 +1,6 @@
 #include "platform/text_file.h"
 
+#include <io.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -43,4 +44,11 @@ std::int64_t text_file_size(std::FILE* file) {
   struct _stati64 status;
   if (_fstati64(_fileno(file), &status) != 0 || (status.st_mode & _S_IFMT) != _S_IFREG) return -1;
   return static_cast<std::int64_t>(status.st_size);
+}
+
+// The run-time's _read() does text mode's conversions as fread() does: CR LF
+// becomes LF, and a byte 0x1A ends the file.
+long read_text_bytes(std::FILE* file, char* block, std::size_t size) {
+  const unsigned chunk = size > 0x7FFFFFFFu ? 0x7FFFFFFFu : static_cast<unsigned>(size);
+  return _read(_fileno(file), block, chunk);
 }

@@ -1,5 +1,5 @@
 // The scan telling each missing token: its bytes as they stand, its line,
-// shortened only when it is longer than the word list and the fixed length,
+// shortened only when it is longer than the fixed length, whatever the list,
 // in document order, however the document is cut into pieces; and exactly
 // as many tokens told as counted.
 #include <gtest/gtest.h>
@@ -54,9 +54,10 @@ const listing_case kListingCases[] = {
     {"carriage_return_alone_ends_no_line", kWords, "zz\ryy", {"1:zz", "1:yy"}},
     {"no_final_newline", kWords, "hello\nwrold", {"2:wrold"}},
     {"other_bytes_kept", kWords, "caf\xC3\xA9 \x01z nul\0x"s, {"1:caf\xC3\xA9", "1:\x01z", "1:nul\0x"s}},
-    // Longer than the word list alone: still written whole, up to the fixed length.
+    // Longer than the word list: still written whole, up to the fixed length.
     {"longer_than_list_not_shortened", "ab\n", "abcdefghij " + k64, {"1:abcdefghij", "1:" + k64}},
-    {"longer_than_both_shortened", "ab\n", "ab " + k64 + "yz", {"1:" + k64 + "..."}},
+    {"longer_than_the_fixed_length_shortened", "ab\n", "ab " + k64 + "yz", {"1:" + k64 + "..."}},
+    {"one_byte_over_shortened", "ab\n", k64 + "y", {"1:" + k64 + "..."}},
     // A character of two, three or four bytes is never cut in two.
     {"shortened_before_a_character",
      "a\n",
@@ -70,11 +71,14 @@ const listing_case kListingCases[] = {
      "a\n",
      std::string(62, 'x') + "\xC3\xA9" + "tail",
      {"1:" + std::string(62, 'x') + "\xC3\xA9..."}},
-    // A word list longer than the fixed length: a token is shortened only
-    // beyond the list's own length.
+    // A word list longer than the fixed length shortens the same tokens, and
+    // so does the same list without its last newline.
     {"list_longer_than_the_fixed_length", std::string(100, 'q') + "\n",
-     std::string(100, 'z') + " " + std::string(102, 'z'),
-     {"1:" + std::string(100, 'z'), "1:" + std::string(64, 'z') + "..."}},
+     std::string(64, 'z') + " " + std::string(100, 'z'),
+     {"1:" + std::string(64, 'z'), "1:" + std::string(64, 'z') + "..."}},
+    {"list_without_its_last_newline", std::string(99, 'q'),
+     std::string(64, 'z') + " " + std::string(99, 'z'),
+     {"1:" + std::string(64, 'z'), "1:" + std::string(64, 'z') + "..."}},
     // Found after normalising, however long it stands.
     {"long_but_found", "ab\n", "((((" + std::string(100, '-') + "AB))))", {}},
 };
@@ -86,7 +90,7 @@ TEST_P(listing_test, tokens_told_in_order) {
   ASSERT_EQ(reference_missing(c.dictionary_text, c.document, kShortenedToken), c.expected)
       << "the reference disagrees with the case";
   listed told;
-  listing_sink sink(c.dictionary_text, recorder(told));
+  listing_sink sink(recorder(told));
   document_scan<listing_sink> scan(c.dictionary_text, sink);
   scan.feed(c.document.data(), c.document.size());
   scan.finish();
@@ -102,7 +106,7 @@ TEST_P(listing_test, same_tokens_in_any_pieces) {
   for (std::size_t cut = 0; cut <= c.document.size(); ++cut) {
     for (std::size_t second = cut; second <= c.document.size(); second += 1 + second / 16) {
       listed told;
-      listing_sink sink(c.dictionary_text, recorder(told));
+      listing_sink sink(recorder(told));
       document_scan<listing_sink> scan(c.dictionary_text, sink);
       scan.feed(c.document.data(), cut);
       scan.feed(c.document.data() + cut, second - cut);
@@ -133,7 +137,7 @@ TEST_P(listing_paths, told_as_counted) {
     for (std::size_t i = 0; i < length; ++i) document += alphabet[random() % alphabet.size()];
 
     listed told;
-    listing_sink sink(dictionary, recorder(told));
+    listing_sink sink(recorder(told));
     document_scan<listing_sink> scan(dictionary, sink);
     std::size_t at = 0;
     while (at < document.size()) {
@@ -166,7 +170,8 @@ TEST(listing_stops, when_the_list_says_so) {
                     &told};
   text_reader file;
   ASSERT_TRUE(file.open(path.c_str()));
-  document_check check = list_document(file, "hello\n", list);
+  token_buffer tokens;
+  document_check check = list_document(file, "hello\n", list, tokens);
   EXPECT_EQ(told, 3);
   EXPECT_TRUE(check.opened);
   EXPECT_FALSE(check.complete);
@@ -175,7 +180,7 @@ TEST(listing_stops, when_the_list_says_so) {
 }
 
 // A token longer than a read block, carried across blocks: told once, on
-// its line, shortened, and its bytes beyond the list are not kept.
+// its line, shortened, and its bytes beyond the fixed length are not kept.
 TEST(listing_long_tokens, across_read_blocks) {
   temp_dir dir = make_temp_dir();
   const std::string path = dir.path + "/document.txt";
@@ -184,7 +189,8 @@ TEST(listing_long_tokens, across_read_blocks) {
   listed told;
   text_reader file;
   ASSERT_TRUE(file.open(path.c_str()));
-  document_check check = list_document(file, "hello\n", recorder(told));
+  token_buffer tokens;
+  document_check check = list_document(file, "hello\n", recorder(told), tokens);
   EXPECT_TRUE(check.complete);
   EXPECT_EQ(told, (listed{"1:zz", "2:\xC3\xA9" + std::string(62, 'q') + "...", "2:zz",
                           "3:" + std::string(64, 'y') + "..."}));

@@ -64,8 +64,8 @@ inline std::string listed_form(std::size_t line, std::string_view bytes, bool sh
 
 // The missing tokens of `document` as spellcheck-list writes them, each in
 // listed_form(): the token's bytes as they stand, or, for one longer than
-// both the word list and `shortened_at` bytes, its first `shortened_at`
-// bytes (fewer when that would cut a UTF-8 character) and "...".
+// `shortened_at` bytes, its first `shortened_at` bytes (fewer when that
+// would cut a UTF-8 character) and "...".
 inline std::vector<std::string> reference_missing(std::string_view dictionary_text,
                                                   std::string_view document,
                                                   std::size_t shortened_at) {
@@ -73,7 +73,7 @@ inline std::vector<std::string> reference_missing(std::string_view dictionary_te
   for (const reference_token& token : reference_tokens(document)) {
     if (!reference_missing_token(dictionary_text, token.bytes)) continue;
     std::string_view shown = token.bytes;
-    const bool shortened = shown.size() > std::max(dictionary_text.size(), shortened_at);
+    const bool shortened = shown.size() > shortened_at;
     if (shortened) {
       std::size_t cut = shortened_at;
       while (cut > shortened_at - 3 && (static_cast<unsigned char>(shown[cut]) & 0xC0) == 0x80) --cut;

@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utmp.h>
@@ -180,9 +181,10 @@ void child_process::kill_now() {
   reaped_ = true;
 }
 
-pid_t start_program(const std::string& dir, const std::vector<std::string>& arguments, int in_fd,
+namespace {
+
+pid_t start_command(const std::string& dir, std::vector<std::string> args, int in_fd,
                     int out_fd, int err_fd) {
-  std::vector<std::string> args = program_command(arguments);
   pid_t pid = fork();
   if (pid == 0) {
     if (chdir(dir.c_str()) != 0) _exit(126);
@@ -192,6 +194,21 @@ pid_t start_program(const std::string& dir, const std::vector<std::string>& argu
     exec_command(args);
   }
   return pid;
+}
+
+}  // namespace
+
+pid_t start_program(const std::string& dir, const std::vector<std::string>& arguments, int in_fd,
+                    int out_fd, int err_fd) {
+  return start_command(dir, program_command(arguments), in_fd, out_fd, err_fd);
+}
+
+pid_t start_list_program(const std::string& dir, const std::vector<std::string>& arguments,
+                         int in_fd, int out_fd, int err_fd) {
+  std::vector<std::string> args = emulator;
+  args.push_back(list_program_path);
+  args.insert(args.end(), arguments.begin(), arguments.end());
+  return start_command(dir, args, in_fd, out_fd, err_fd);
 }
 
 pseudo_terminal::pseudo_terminal() {
@@ -267,6 +284,87 @@ void read_at_least(int fd, std::string& shown, std::size_t size, int millisecond
   }
 }
 
+namespace {
+
+// The one-letter state in /proc/PID/stat (R, S, D, T, Z...), or 0 when the
+// process is gone.
+char state_of(pid_t pid) {
+  const std::string stat = read_all("/proc/" + std::to_string(pid) + "/stat");
+  const std::size_t close = stat.rfind(')');
+  if (close == std::string::npos || close + 2 >= stat.size()) return 0;
+  return stat[close + 2];
+}
+
+// A signal mask from /proc/PID/status ("SigPnd:\t0000000000000000").
+std::uint64_t status_mask(const std::string& status, const std::string& key) {
+  const std::size_t at = status.find("\n" + key + ":");
+  if (at == std::string::npos) return 0;
+  return std::strtoull(status.c_str() + at + key.size() + 2, nullptr, 16);
+}
+
+}  // namespace
+
+bool has_ended(pid_t pid) {
+  const char state = state_of(pid);
+  return state == 0 || state == 'Z' || state == 'X';
+}
+
+bool is_stopped(pid_t pid) { return state_of(pid) == 'T'; }
+
+bool at_rest(pid_t pid) {
+  // A stopped process takes no signal but SIGKILL and SIGCONT, which wake
+  // it at once: whatever else is on its way waits for it to be continued.
+  const char state = state_of(pid);
+  if (state == 'T') return true;
+  if (state != 'S') return false;
+  const std::string status = read_all("/proc/" + std::to_string(pid) + "/status");
+  const std::uint64_t pending = status_mask(status, "SigPnd") | status_mask(status, "ShdPnd");
+  return (pending & ~status_mask(status, "SigBlk")) == 0 && state_of(pid) == 'S';
+}
+
+bool waiting_for_input(pid_t pid) {
+  if (state_of(pid) != 'S') return false;
+  std::istringstream call(read_all("/proc/" + std::to_string(pid) + "/syscall"));
+  long number = -1;
+  if (!(call >> number)) return false;  // "running"
+  return number == SYS_read || number == SYS_pselect6 || number == SYS_select ||
+         number == SYS_poll || number == SYS_ppoll;
+}
+
+pid_t child_running(pid_t parent, const std::string& path) {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const std::string stat = read_all(entry.path().string() + "/stat");
+    const std::size_t close = stat.rfind(')');
+    if (close == std::string::npos) continue;
+    char state = 0;
+    int ppid = 0;
+    if (std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &ppid) != 2 || ppid != parent)
+      continue;
+    std::error_code not_same;
+    if (std::filesystem::equivalent(entry.path() / "exe", path, not_same))
+      return static_cast<pid_t>(std::stoi(name));
+  }
+  return -1;
+}
+
+release_fifo::release_fifo(std::string path) : path_(std::move(path)) {
+  mkfifo(path_.c_str(), 0600);
+}
+
+release_fifo::~release_fifo() {
+  if (fd_ >= 0) close(fd_);
+}
+
+bool release_fifo::open() {
+  if (fd_ < 0) fd_ = ::open(path_.c_str(), O_RDWR | O_CLOEXEC);
+  return fd_ >= 0;
+}
+
+bool release_fifo::release() { return open() && write(fd_, "x", 1) == 1; }
+
 bool same_settings(const termios& a, const termios& b) {
   return settings_difference(a, b).empty();
 }
@@ -291,6 +389,15 @@ std::string settings_difference(const termios& expected, const termios& actual) 
 }
 
 void PrintTo(const e2e_case& c, std::ostream* os) { *os << c.name; }
+
+bool applies(const e2e_case& c) {
+  return !(windows && c.native_only != nullptr) && !(checked && c.huge);
+}
+
+std::vector<only_where> instance_where(bool holds, const char* name) {
+  if (!holds) return {};
+  return {only_where{name}};
+}
 
 run_result run_program(const std::string& dir, const e2e_case& c, const std::string& program_to_run,
                        const std::string& standard_input) {
@@ -411,8 +518,6 @@ run_result run_program(const std::string& dir, const e2e_case& c, const std::str
 }
 
 void check_case(const std::string& dir, const e2e_case& c) {
-  if (windows && c.native_only != nullptr) GTEST_SKIP() << c.native_only;
-  if (checked && c.huge) GTEST_SKIP() << "too slow under valgrind and sanitizers; the plain run has it";
   std::uintmax_t needed = 0;
   for (const fixture& f : c.files)
     if (f.what == fixture::repeated) needed += f.size + f.before.size() + f.after.size();

@@ -24,8 +24,9 @@ extern bool checked;  // under valgrind or a sanitizer: no address-space limits,
 extern std::string pause_prompt;  // the Windows interpreter's prompt
 extern std::string test_program_path;  // this test program, for the helpers it can act as
 
-// Helpers the test program can act as, in a process of their own.
-[[noreturn]] void act_as_pager();
+// Helpers the test program can act as, in a process of their own. The pager
+// takes the terminal once `release_path`, a FIFO, gives it a byte.
+[[noreturn]] void act_as_pager(const std::string& release_path);
 
 // The prompt of the program's own pause on a terminal.
 inline const std::string kPrompt = "Press any key to continue . . .";
@@ -118,6 +119,9 @@ class child_process {
 // input, output and error.
 pid_t start_program(const std::string& dir, const std::vector<std::string>& arguments, int in_fd,
                     int out_fd, int err_fd);
+// The same for spellcheck-list.
+pid_t start_list_program(const std::string& dir, const std::vector<std::string>& arguments,
+                         int in_fd, int out_fd, int err_fd);
 
 // A pseudo-terminal; both ends are closed with it.
 struct pseudo_terminal {
@@ -157,6 +161,38 @@ bool wait_until(Condition condition, int seconds) {
   return true;
 }
 
+// What the kernel says of a process, for tests that wait on another
+// process's state rather than on the clock. A process that is gone, or has
+// ended and not been reaped, has ended; one stopped by a signal is stopped.
+bool has_ended(pid_t pid);
+bool is_stopped(pid_t pid);
+// Stopped, or asleep with no signal on its way in: whatever was sent to it
+// before has been taken (or waits for it to be continued), and it waits for
+// something new to happen.
+bool at_rest(pid_t pid);
+// Asleep in a call that waits for input (read, poll, select and their kin).
+bool waiting_for_input(pid_t pid);
+// The child of `parent` that runs the file at `path`, or -1.
+pid_t child_running(pid_t parent, const std::string& path);
+
+// A FIFO that a helper blocks on until the test releases it with a byte.
+// The test holds it open for reading and writing, so that neither end's
+// opening waits, and a byte written before the helper reads is kept for it.
+class release_fifo {
+ public:
+  explicit release_fifo(std::string path);  // makes the FIFO; open() then holds it
+  ~release_fifo();
+  release_fifo(const release_fifo&) = delete;
+  release_fifo& operator=(const release_fifo&) = delete;
+  bool open();
+  bool release();  // one byte: lets one blocked reader of one byte go on
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+};
+
 // Every field of two terminal settings, speeds included.
 bool same_settings(const termios& a, const termios& b);
 // The fields that differ, for a failure message.
@@ -167,12 +203,15 @@ std::string settings_difference(const termios& expected, const termios& actual);
 enum class input { file, dev_null, closed, closed_pipe };
 enum class output { file, closed_pipe };
 
+// A case gives the five fields every case has in order, or names each field
+// it gives when it needs more: {.name = "x", ..., .pauses = 1, .huge = true}.
+// Every field has a default, so a named case gives only what it needs.
 struct e2e_case {
-  const char* name;
-  std::vector<fixture> files;
-  std::vector<std::string> arguments;  // after the program's name
-  std::string expected_stdout;
-  int pauses;                          // bytes of standard input the run takes
+  const char* name = "";
+  std::vector<fixture> files = {};
+  std::vector<std::string> arguments = {};  // after the program's name
+  std::string expected_stdout = "";
+  int pauses = 0;                      // bytes of standard input the run takes
   input stdin_kind = input::file;
   output stdout_kind = output::file;
   rlim_t address_space_limit = 0;      // RLIMIT_AS for the run; 0 leaves it alone
@@ -181,6 +220,34 @@ struct e2e_case {
   bool huge = false;                   // a gigabyte or more: too slow under valgrind
   std::uint64_t peak_rss_limit = 0;    // bytes the run may hold at its peak; 0: not measured
 };
+
+// Whether the case can run against the program under test: not a native-only
+// case on a Windows build, nor a huge one under valgrind or a sanitizer.
+bool applies(const e2e_case& c);
+
+// The cases of a table that can run against the program under test. Tables
+// are instantiated through this, after the command line is read, so that a
+// case that can never run here is not listed at all.
+template <typename Case, std::size_t n, typename Condition>
+std::vector<Case> cases_where(const Case (&cases)[n], Condition condition) {
+  std::vector<Case> kept;
+  for (const Case& c : cases)
+    if (condition(c)) kept.push_back(c);
+  return kept;
+}
+template <std::size_t n>
+std::vector<e2e_case> applicable(const e2e_case (&cases)[n]) {
+  return cases_where(cases, [](const e2e_case& c) { return applies(c); });
+}
+
+// A test that applies only to some programs under test (a POSIX build, a run
+// without an emulator, one with spellcheck-list) is parameterised over this:
+// one instance, named `name`, where `holds`; none elsewhere.
+struct only_where {
+  const char* name;
+};
+std::vector<only_where> instance_where(bool holds, const char* name);
+inline void PrintTo(const only_where& w, std::ostream* os) { *os << w.name; }
 
 // Test names say which case failed; the bytes of a case are no help there.
 void PrintTo(const e2e_case& c, std::ostream* os);

@@ -138,18 +138,11 @@ const list_case kListCases[] = {
      "Windows has no /proc/self/mem"},
 };
 
-class list_test : public in_temp_dir<list_case> {
- protected:
-  void SetUp() override {
-    in_temp_dir<list_case>::SetUp();
-    if (list_program_path.empty()) GTEST_SKIP() << "no --list-program given";
-  }
-};
+class list_test : public in_temp_dir<list_case> {};
 
 TEST_P(list_test, output_and_status) {
   const list_case& c = GetParam();
-  if (windows && c.native_only != nullptr) GTEST_SKIP() << c.native_only;
-  e2e_case run{c.name, c.files, c.arguments, "", 0};
+  const e2e_case run{.name = c.name, .files = c.files, .arguments = c.arguments};
   for (const fixture& f : c.files) make_fixture(dir_.path, f);
   run_result r = run_program(dir_.path, run, list_program_path, c.standard_input);
   ASSERT_FALSE(r.timed_out) << "the run did not end";
@@ -165,7 +158,12 @@ TEST_P(list_test, output_and_status) {
       << "bytes of standard input read";
 }
 
-INSTANTIATE_TEST_SUITE_P(cases, list_test, testing::ValuesIn(kListCases), case_name());
+INSTANTIATE_TEST_SUITE_P(cases, list_test,
+                         testing::ValuesIn(cases_where(kListCases, [](const list_case& c) {
+                           return !list_program_path.empty() && !(windows && c.native_only);
+                         })),
+                         case_name());
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(list_test);
 
 // A reader that goes away ends the run at once with status 2 and, having
 // chosen to go, is not told about it; a full disk is an error to report.
@@ -189,8 +187,6 @@ class list_write_failure : public in_temp_dir<write_failure_case> {};
 
 TEST_P(list_write_failure, ends_the_run) {
   const write_failure_case& c = GetParam();
-  if (list_program_path.empty()) GTEST_SKIP() << "no --list-program given";
-  if (windows) GTEST_SKIP() << "Wine's pipes and devices are not a Windows console's";
   make_fixture(dir_.path, kDictionary);
   std::string missing;
   while (missing.size() < (8u << 20)) missing += "zz\n";
@@ -198,10 +194,12 @@ TEST_P(list_write_failure, ends_the_run) {
   // becomes the program.
   run_result r =
       c.device == nullptr
-          ? run_program(dir_.path, {c.name, {}, {"-"}, "", 0, input::file, c.stdout_kind},
+          ? run_program(dir_.path,
+                        {.name = c.name, .arguments = {"-"}, .stdout_kind = c.stdout_kind},
                         list_program_path, missing)
           : run_program(dir_.path,
-                        {c.name, {}, {"-c", "exec \"$0\" - >"s + c.device, list_program_path}, "", 0},
+                        {.name = c.name,
+                         .arguments = {"-c", "exec \"$0\" - >"s + c.device, list_program_path}},
                         "/bin/sh", missing);
   ASSERT_FALSE(r.timed_out);
   ASSERT_TRUE(WIFEXITED(r.wait_status)) << "ended by signal " << WTERMSIG(r.wait_status);
@@ -210,18 +208,23 @@ TEST_P(list_write_failure, ends_the_run) {
   EXPECT_LE(r.stdin_taken, off_t{1} << 18) << "standard input read after the failed write";
 }
 
-INSTANTIATE_TEST_SUITE_P(cases, list_write_failure, testing::ValuesIn(kWriteFailures),
+// Wine's pipes and devices are not a Windows console's.
+INSTANTIATE_TEST_SUITE_P(cases, list_write_failure,
+                         testing::ValuesIn(cases_where(kWriteFailures,
+                                                       [](const write_failure_case&) {
+                                                         return !list_program_path.empty() &&
+                                                                !windows;
+                                                       })),
                          case_name());
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(list_write_failure);
 
 // On a terminal a person sees each line as soon as its word is checked, not
 // when the input ends: the document is a FIFO whose writer holds it open
 // after a first part (a read block of it, at least) and closes it only once
 // the first line has shown.
-class list_on_terminal : public temp_dir_test {};
+class list_on_terminal : public in_temp_dir<only_where> {};
 
-TEST_F(list_on_terminal, each_line_shows_before_the_input_ends) {
-  if (list_program_path.empty()) GTEST_SKIP() << "no --list-program given";
-  if (windows) GTEST_SKIP() << "a pseudo-terminal is not a Windows console";
+TEST_P(list_on_terminal, each_line_shows_before_the_input_ends) {
   make_fixture(dir_.path, kDictionary);
   make_fixture(dir_.path, fifo("doc.fifo", ""));
   std::string first = "wrold";
@@ -282,5 +285,12 @@ TEST_F(list_on_terminal, each_line_shows_before_the_input_ends) {
   EXPECT_EQ(WEXITSTATUS(run.status()), 1);
   EXPECT_EQ(shown, "1:wrold\r\n2:zz\r\n");
 }
+
+// A pseudo-terminal is not a Windows console.
+INSTANTIATE_TEST_SUITE_P(, list_on_terminal,
+                         testing::ValuesIn(instance_where(!list_program_path.empty() && !windows,
+                                                          "native")),
+                         case_name());
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(list_on_terminal);
 
 }  // namespace

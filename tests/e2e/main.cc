@@ -5,12 +5,16 @@
 //                       [--pause-prompt=TEXT] [--env=NAME=VALUE...]
 //                       [--list-program=PATH] [gtest flags]
 //
-// --list-program names spellcheck-list; without it, its cases are skipped.
 // --windows runs the same cases against a Windows build (through
 // --emulator, e.g. wine). The expected output then differs in exactly two
 // ways: every newline arrives as CR LF (text mode), and each pause shows the
 // command interpreter's own prompt (--pause-prompt, Wine's by default; the
 // Windows cmd.exe prompt is "Press any key to continue . . . " and a CR LF).
+//
+// Only the cases that can run against the program so described are listed:
+// without --list-program none of spellcheck-list's, with --windows none of
+// the POSIX pause's, and under an emulator or with --checked none that they
+// would make meaningless or too slow.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -22,16 +26,15 @@
 #include "tests/e2e/harness.h"
 
 int main(int argc, char** argv) {
-  if (argc >= 2 && std::string(argv[1]) == "--act-as-pager") act_as_pager();
+  if (argc >= 3 && std::string(argv[1]) == "--act-as-pager") act_as_pager(argv[2]);
   test_program_path = std::filesystem::read_symlink("/proc/self/exe").string();
-  testing::InitGoogleTest(&argc, argv);
-  if (argc < 2 && !GTEST_FLAG_GET(list_tests)) {
-    std::fprintf(stderr, "usage: %s PROGRAM [gtest flags]\n", argv[0]);
-    return 2;
-  }
+  // Which cases are listed depends on the program under test, and the cases
+  // are instantiated as InitGoogleTest reads its own flags: ours come first.
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
-    if (arg.rfind("--emulator=", 0) == 0) {
+    if (arg.rfind("--gtest_", 0) == 0)
+      continue;
+    else if (arg.rfind("--emulator=", 0) == 0) {
       std::istringstream words(arg.substr(11));
       for (std::string word; words >> word;) emulator.push_back(word);
     }
@@ -48,6 +51,10 @@ int main(int argc, char** argv) {
     else
       program_path = std::filesystem::absolute(arg).string();
   }
+  testing::InitGoogleTest(&argc, argv);
+  if (program_path.empty() && !GTEST_FLAG_GET(list_tests)) {
+    std::fprintf(stderr, "usage: %s PROGRAM [gtest flags]\n", argv[0]);
+    return 2;
+  }
   return RUN_ALL_TESTS();
 }
-

@@ -43,18 +43,21 @@ class names_test : public in_temp_dir<e2e_case> {};
 
 TEST_P(names_test, transcript) { check_case(dir_.path, GetParam()); }
 
+INSTANTIATE_TEST_SUITE_P(cases, names_test, testing::ValuesIn(applicable(kNames)), case_name());
+
 // spellcheck-list opens the same names, a word list's too, and writes them
 // back unchanged before each count.
-TEST_P(names_test, listed_by_name) {
+class list_names_test : public in_temp_dir<e2e_case> {};
+
+TEST_P(list_names_test, listed_by_name) {
   const e2e_case& c = GetParam();
-  if (list_program_path.empty()) GTEST_SKIP() << "no --list-program given";
   const std::string& name = c.arguments[0];
   const std::string words = "W\u00F6rter \u8F9E\u66F8.txt";
   for (const fixture& f : c.files)
     make_fixture(dir_.path, f.name == "Dictionary.txt" ? file(words, f.content) : f);
   const std::string count = count_in(c.expected_stdout);
   ASSERT_FALSE(count.empty());
-  e2e_case run{c.name, {}, {"-c", "-d", words, name, name}, "", 0};
+  const e2e_case run{.name = c.name, .arguments = {"-c", "-d", words, name, name}};
   run_result r = run_program(dir_.path, run, list_program_path);
   ASSERT_FALSE(r.timed_out);
   ASSERT_TRUE(WIFEXITED(r.wait_status));
@@ -63,6 +66,11 @@ TEST_P(names_test, listed_by_name) {
   EXPECT_EQ(r.err, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(cases, names_test, testing::ValuesIn(kNames), case_name());
+INSTANTIATE_TEST_SUITE_P(cases, list_names_test,
+                         testing::ValuesIn(cases_where(kNames, [](const e2e_case& c) {
+                           return !list_program_path.empty() && applies(c);
+                         })),
+                         case_name());
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(list_names_test);
 
 }  // namespace

@@ -1,7 +1,9 @@
 // Progress on a terminal while a long check runs.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/case_name.h"
 #include "tests/e2e/harness.h"
 #include "tests/temp_dir.h"
 
@@ -48,7 +51,7 @@ std::vector<std::string> screen_of(const std::string& bytes) {
   return lines;
 }
 
-class progress_on_terminal : public temp_dir_test {
+class long_check_test : public temp_dir_test {
  protected:
   // Makes Dictionary.txt and long.txt, a document of about
   // `document_bytes` whose check takes about four seconds here; returns its
@@ -56,7 +59,7 @@ class progress_on_terminal : public temp_dir_test {
   int make_long_check(int document_bytes = 1500000);
 };
 
-int progress_on_terminal::make_long_check(int document_bytes) {
+int long_check_test::make_long_check(int document_bytes) {
   make_fixture(dir_.path, repeated("Dictionary.txt", "xxxxxxx\n", 24 << 20, "hello\n"));
   // `absent` groups of found words ending in one absent word, in about
   // `document_bytes`.
@@ -95,11 +98,9 @@ int progress_on_terminal::make_long_check(int document_bytes) {
 
 // 1.5 MB is six read blocks; 150 kB is less than one, and its figure must
 // move all the same.
-class progress_sizes : public progress_on_terminal, public testing::WithParamInterface<int> {};
+class progress_sizes : public long_check_test, public testing::WithParamInterface<int> {};
 
 TEST_P(progress_sizes, shown_during_a_long_check_and_erased) {
-  if (windows) GTEST_SKIP() << "a pseudo-terminal is not a Windows console";
-  if (!emulator.empty()) GTEST_SKIP() << "under an emulator the long check takes minutes";
   const int absent = make_long_check(GetParam());
   pseudo_terminal terminal;
   ASSERT_TRUE(terminal.ok());
@@ -170,18 +171,26 @@ TEST_P(progress_sizes, shown_during_a_long_check_and_erased) {
   EXPECT_GE(figures.size() / 6, 3u) << "the figure hardly moved: " << figures;
 }
 
-INSTANTIATE_TEST_SUITE_P(documents, progress_sizes, testing::Values(1500000, 150000),
+// A pseudo-terminal is not a Windows console, and under an emulator the long
+// check takes minutes.
+bool on_a_native_terminal() { return !windows && emulator.empty(); }
+
+INSTANTIATE_TEST_SUITE_P(documents, progress_sizes,
+                         testing::ValuesIn(on_a_native_terminal() ? std::vector<int>{1500000, 150000}
+                                                                  : std::vector<int>{}),
                          [](const testing::TestParamInfo<int>& info) {
                            return info.param > 1000000 ? std::string("several_read_blocks")
                                                        : std::string("under_one_read_block");
                          });
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(progress_sizes);
 
 // The way a user keeps a report: `spellcheck big.txt > report.txt` at a
 // terminal. Standard output is a file, so no figure is written into it, and
 // the terminal shows only the pause.
-TEST_F(progress_on_terminal, not_written_into_a_file) {
-  if (windows) GTEST_SKIP() << "a pseudo-terminal is not a Windows console";
-  if (!emulator.empty()) GTEST_SKIP() << "under an emulator the long check takes minutes";
+class progress_on_terminal : public long_check_test,
+                             public testing::WithParamInterface<only_where> {};
+
+TEST_P(progress_on_terminal, not_written_into_a_file) {
   const int absent = make_long_check();
   pseudo_terminal terminal;
   ASSERT_TRUE(terminal.ok());
@@ -198,5 +207,116 @@ TEST_F(progress_on_terminal, not_written_into_a_file) {
   EXPECT_EQ(shown, kPrompt);
 }
 
+INSTANTIATE_TEST_SUITE_P(, progress_on_terminal,
+                         testing::ValuesIn(instance_where(on_a_native_terminal(), "native")),
+                         case_name());
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(progress_on_terminal);
+
+// A job stopped with Ctrl-Z's signal and continued in the background (`kill
+// -TSTP`, then `kill -CONT`, or `bg`): the cursor now stands on the shell's
+// line, and the run writes no figure there and erases nothing there. Its
+// report lines still come, as any background job's output does; its pause
+// waits for the foreground. A small shell of the test's own leads the
+// terminal's session and moves the terminal between itself and the job.
+class progress_in_background : public long_check_test,
+                               public testing::WithParamInterface<only_where> {};
+
+TEST_P(progress_in_background, nothing_written_on_the_shells_line) {
+  const int absent = make_long_check();
+  pseudo_terminal terminal;
+  ASSERT_TRUE(terminal.ok());
+  int commands[2], events[2];
+  ASSERT_EQ(pipe2(commands, O_CLOEXEC), 0);
+  ASSERT_EQ(pipe2(events, O_CLOEXEC), 0);
+  const std::vector<std::string> args = program_command({"long.txt"});
+  const std::string dir = dir_.path;
+  // The shell: c continues the job where it is, f gives it the terminal and
+  // continues it; it reports each stop (s + signal) and the end (x +
+  // status).
+  child_process shell(fork());
+  if (shell.pid() == 0) {
+    if (setsid() < 0 || ioctl(terminal.slave, TIOCSCTTY, 0) != 0) _exit(126);
+    signal(SIGTTOU, SIG_IGN);
+    pid_t job = fork();
+    if (job == 0) {
+      setpgid(0, 0);
+      tcsetpgrp(terminal.slave, getpid());
+      signal(SIGTTOU, SIG_DFL);
+      for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) dup2(terminal.slave, fd);
+      if (chdir(dir.c_str()) != 0) _exit(126);
+      exec_command(args);
+    }
+    setpgid(job, job);
+    tcsetpgrp(terminal.slave, job);
+    for (;;) {
+      int status = 0;
+      if (waitpid(job, &status, WUNTRACED) != job) _exit(1);
+      if (WIFSTOPPED(status)) {
+        tcsetpgrp(terminal.slave, getpgrp());  // back at the shell's prompt
+        const char event[2] = {'s', static_cast<char>(WSTOPSIG(status))};
+        if (write(events[1], event, 2) != 2) _exit(1);
+        char command;
+        if (read(commands[0], &command, 1) != 1) _exit(1);
+        if (command == 'f') tcsetpgrp(terminal.slave, job);
+        kill(-job, SIGCONT);
+        continue;
+      }
+      const char event[2] = {'x', static_cast<char>(WIFEXITED(status) ? WEXITSTATUS(status) : -1)};
+      _exit(write(events[1], event, 2) == 2 ? 0 : 1);
+    }
+  }
+  close(commands[0]);
+  close(events[1]);
+  auto next_event = [&](char (&event)[2]) {
+    struct pollfd p = {events[0], POLLIN, 0};
+    return poll(&p, 1, 100000) > 0 && read(events[0], event, 2) == 2;
+  };
+  const pid_t job = [&] {
+    pid_t found = -1;
+    wait_until([&] { return (found = tcgetpgrp(terminal.master)) != shell.pid() && found > 0; },
+               20);
+    return found;
+  }();
+
+  std::string shown;
+  ASSERT_TRUE(wait_until([&] {
+    read_at_least(terminal.master, shown, shown.size() + 1, 20);
+    const std::size_t checking_at = shown.find("Spell Checking...\r\n");
+    return checking_at != std::string::npos && shown.find('%', checking_at) != std::string::npos;
+  }, 100)) << "no figure; the terminal showed: " << shown;
+  kill(-job, SIGTSTP);
+  char event[2];
+  ASSERT_TRUE(next_event(event)) << "the job did not stop";
+  ASSERT_EQ(event[0], 's');
+  EXPECT_EQ(event[1], SIGTSTP);
+  // Stopped: all it wrote is on the terminal. What follows it is written in
+  // the background.
+  read_at_least(terminal.master, shown, shown.size() + 4096, 200);
+  ASSERT_EQ(shown.find("Spell Check Complete!"), std::string::npos)
+      << "the check ended before the job could be stopped";
+  const std::size_t mark = shown.size();
+  ASSERT_EQ(write(commands[1], "c", 1), 1);
+  // The pause, in the background, stops the job until it has the terminal.
+  ASSERT_TRUE(next_event(event)) << "the job did not stop at its pause; it showed: " << shown;
+  ASSERT_EQ(event[0], 's');
+  EXPECT_EQ(event[1], SIGTTIN);
+  read_at_least(terminal.master, shown, shown.size() + 4096, 200);
+  const std::string in_background = shown.substr(mark);
+  ASSERT_EQ(write(commands[1], "f", 1), 1);
+  EXPECT_TRUE(read_until(terminal.master, shown, kPrompt, 20)) << shown;
+  ASSERT_EQ(write(terminal.master, "x", 1), 1);
+  ASSERT_TRUE(next_event(event)) << "the job did not end";
+  EXPECT_EQ(event[0], 'x');
+  EXPECT_EQ(event[1], 0);
+  EXPECT_TRUE(shell.wait(20));
+
+  EXPECT_EQ(in_background, on_terminal(render_expected(report(std::to_string(absent)))))
+      << "written in the background after the stop";
+}
+
+INSTANTIATE_TEST_SUITE_P(, progress_in_background,
+                         testing::ValuesIn(instance_where(on_a_native_terminal(), "native")),
+                         case_name());
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(progress_in_background);
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The pause on a terminal, and under job control.
 //
-// Three rooms of cases, all ending with every field of the terminal's
+// Three tables of cases, all ending with every field of the terminal's
 // settings compared with what they must be:
 //  - the program alone on a pseudo-terminal, as the leader of its session;
 //  - the program as a job of a small shell of the test's own, which leads
@@ -9,6 +9,11 @@
 //    while a command runs, its own settings put back when a job stops or is
 //    killed (like bash), or no settings of its own at all (like dash);
 //  - the same paths typed into a real `bash -i` and `dash -i`.
+//
+// None of them waits on the clock: each step waits, with a generous
+// deadline, for the event it needs (a prompt shown, the terminal's
+// foreground group or mode changed, a process stopped, at rest or gone), and
+// helpers that must not go on too early block on a FIFO the test releases.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -84,7 +89,6 @@ class terminal_test : public in_temp_dir<terminal_case> {};
 
 TEST_P(terminal_test, pause_restores_terminal) {
   const terminal_case& c = GetParam();
-  if (windows) GTEST_SKIP() << "the Windows pause is the interpreter's, not ours";
   make_fixture(dir_.path, kDictionary);
   make_fixture(dir_.path, kLetter);
   pseudo_terminal terminal;
@@ -134,7 +138,16 @@ TEST_P(terminal_test, pause_restores_terminal) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(cases, terminal_test, testing::ValuesIn(kTerminalCases), case_name());
+// The Windows pause is the interpreter's, not ours.
+bool posix_pause() { return !windows; }
+
+INSTANTIATE_TEST_SUITE_P(cases, terminal_test,
+                         testing::ValuesIn(cases_where(kTerminalCases,
+                                                       [](const terminal_case&) {
+                                                         return posix_pause();
+                                                       })),
+                         case_name());
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(terminal_test);
 
 // ---------------------------------------------------------------------------
 // The pause with standard output away from the terminal, or on a terminal
@@ -168,6 +181,13 @@ const elsewhere_case kElsewhereCases[] = {
     {"not_the_controlling_terminal_output_into_a_pipe", output_to::pipe, false},
 };
 
+// `text` without the first `part` in it.
+std::string without_first(std::string text, const std::string& part) {
+  const std::size_t at = text.find(part);
+  if (at != std::string::npos) text.erase(at, part.size());
+  return text;
+}
+
 // Bytes typed at the terminal that no one has read yet.
 int unread_input(int slave) {
   int waiting = -1;
@@ -178,7 +198,6 @@ class output_elsewhere_test : public in_temp_dir<elsewhere_case> {};
 
 TEST_P(output_elsewhere_test, pause_leaves_the_terminal_as_it_was) {
   const elsewhere_case& c = GetParam();
-  if (windows) GTEST_SKIP() << "the Windows pause is the interpreter's, not ours";
   make_fixture(dir_.path, kDictionary);
   make_fixture(dir_.path, kLetter);
   pseudo_terminal terminal;
@@ -225,9 +244,15 @@ TEST_P(output_elsewhere_test, pause_leaves_the_terminal_as_it_was) {
   const std::string transcript_bytes = render_expected(transcript("3"));
   std::string shown;
   bool prompted = read_until(terminal.master, shown, prompt, 20);
-  // Through cat the transcript may reach the terminal after the prompt.
-  if (c.out == output_to::pipe_into_cat)
-    read_until(terminal.master, shown, on_terminal(transcript_bytes), 20);
+  // Through cat the transcript may reach the terminal after the prompt, or
+  // around it.
+  if (c.out == output_to::pipe_into_cat) {
+    wait_until([&] {
+      read_at_least(terminal.master, shown, shown.size() + 1, 20);
+      return without_first(shown, kLinePrompt).find(on_terminal(transcript_bytes)) !=
+             std::string::npos;
+    }, 20);
+  }
   const termios during = terminal.settings();
   const std::string answer = key_mode ? "x" : "\r";
   EXPECT_EQ(write(terminal.master, answer.data(), answer.size()),
@@ -260,16 +285,13 @@ TEST_P(output_elsewhere_test, pause_leaves_the_terminal_as_it_was) {
     case output_to::terminal:
       EXPECT_EQ(shown, on_terminal(transcript_bytes) + kPrompt + "\r\n");
       break;
-    case output_to::pipe_into_cat: {
+    case output_to::pipe_into_cat:
       // The prompt shows once, somewhere among cat's writes; the echoed
       // Enter and the pause's new line follow it all.
-      std::string rest = shown;
-      const std::size_t at = rest.find(kLinePrompt);
-      ASSERT_NE(at, std::string::npos) << shown;
-      rest.erase(at, kLinePrompt.size());
-      EXPECT_EQ(rest, on_terminal(transcript_bytes) + "\r\n\r\n") << shown;
+      ASSERT_NE(shown.find(kLinePrompt), std::string::npos) << shown;
+      EXPECT_EQ(without_first(shown, kLinePrompt), on_terminal(transcript_bytes) + "\r\n\r\n")
+          << shown;
       break;
-    }
     case output_to::pipe:
     case output_to::socket:
       EXPECT_EQ(read_back, transcript_bytes);
@@ -278,8 +300,13 @@ TEST_P(output_elsewhere_test, pause_leaves_the_terminal_as_it_was) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(cases, output_elsewhere_test, testing::ValuesIn(kElsewhereCases),
+INSTANTIATE_TEST_SUITE_P(cases, output_elsewhere_test,
+                         testing::ValuesIn(cases_where(kElsewhereCases,
+                                                       [](const elsewhere_case&) {
+                                                         return posix_pause();
+                                                       })),
                          case_name());
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(output_elsewhere_test);
 
 // ---------------------------------------------------------------------------
 // The pause under job control, through the test's own shell. The shell runs
@@ -415,10 +442,11 @@ struct job_event {
   termios shell_set;  // what the shell itself set last
 };
 
-// The pager of `piped_into_a_pager`: reads its input; once the pause has
-// prompted (the first byte of input has come and a moment has passed), saves
-// the terminal and takes it raw; puts back what it saved when its input ends.
-[[noreturn]] void run_pager(int input, int terminal) {
+// The pager of `piped_into_a_pager`: reads its input; once the first byte
+// of it has come and the test has seen the pause prompt (and released
+// `release_path`), saves the terminal and takes it raw; puts back what it
+// saved when its input ends.
+[[noreturn]] void run_pager(int input, int terminal, const std::string& release_path) {
   signal(SIGINT, SIG_IGN);  // a pager keeps Ctrl-C for itself
   char buffer[4096];
   bool taken = false;
@@ -427,7 +455,12 @@ struct job_event {
     ssize_t got = read(input, buffer, sizeof buffer);
     if (got <= 0) break;
     if (!taken) {
-      usleep(300 * 1000);
+      // The test holds the FIFO open while it runs: the read ends with its
+      // byte, or when the test is gone.
+      int release = open(release_path.c_str(), O_RDONLY | O_CLOEXEC);
+      char go;
+      if (release >= 0 && read(release, &go, 1) < 0) _exit(1);
+      if (release >= 0) close(release);
       tcgetattr(terminal, &saved);
       termios raw = saved;
       raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
@@ -444,9 +477,12 @@ struct job_event {
 // The shell: runs in a process of its own, never returns. Commands from the
 // test, one byte each: f fg, b bg, t kill (TERM, CONT), T kill (TERM); s, c,
 // h, q, i, e: SIGSTOP, SIGCONT, SIGHUP, SIGQUIT, SIGINT, SIGTERM from outside.
+// It answers on `acks`: first the job's process, then a byte for each command
+// once it has acted on it.
 [[noreturn]] void run_job_shell(int slave, const std::string& dir,
                                 const std::vector<std::string>& args, const job_case& c,
-                                shell_kind kind, int commands, int events) {
+                                shell_kind kind, int commands, int events, int acks,
+                                const std::string& pager_release) {
   if (login_tty(slave) != 0) _exit(126);
   signal(SIGTTOU, SIG_IGN);  // a shell gives the terminal away and takes it back
   signal(SIGTTIN, SIG_IGN);
@@ -476,7 +512,7 @@ struct job_event {
       if (pager) {
         close(pager_pipe[1]);
         int tty = open("/dev/tty", O_RDWR);
-        run_pager(pager_pipe[0], tty);
+        run_pager(pager_pipe[0], tty, pager_release);
       }
       for (int s : c.ignored) signal(s, SIG_IGN);
       if (c.piped_to_pager) {
@@ -501,6 +537,7 @@ struct job_event {
     close(pager_pipe[1]);
   }
   const pid_t job = members.front();
+  if (write(acks, &job, sizeof job) != sizeof job) _exit(1);
   bool in_foreground = !c.background;
   if (in_foreground)
     tcsetpgrp(STDIN_FILENO, group);
@@ -552,8 +589,10 @@ struct job_event {
       _exit(0);
     }
     // A typed command: the line editor gives the terminal back first, and
-    // takes it again only after the command, which for `kill` is when the
-    // job has ended (or half a second has passed).
+    // takes it again only after the command: for `kill` once the job has
+    // ended, or taken the signal as far as it goes (a stopped job stays
+    // stopped with SIGTERM held off); for `bg` once it has stopped again or
+    // waits at its pause.
     const bool typed = std::strchr("fbtT", command) != nullptr;
     if (typed) set_mode(normal);
     switch (command) {
@@ -576,9 +615,10 @@ struct job_event {
       case 'e': kill(job, SIGTERM); break;
     }
     if (typed && command != 'f') {
-      for (int waited = 0; waited < 500 && !check_job(); waited += 5) usleep(5 * 1000);
+      wait_until([&] { return check_job() || at_rest(job); }, 20);
       if (!in_foreground) set_mode(editor);
     }
+    if (write(acks, &command, 1) != 1) _exit(1);
   }
 }
 
@@ -601,11 +641,19 @@ struct job_run {
 
 void PrintTo(const job_run& r, std::ostream* os) { *os << r.c.name; }
 
+// Every case for a shell like bash, and those that need no line editor for
+// one like dash. Under valgrind, which takes stop signals for itself and
+// never stops, none that stops (the plain and sanitizer runs have them).
 std::vector<job_run> job_runs() {
   std::vector<job_run> runs;
+  if (!posix_pause()) return runs;
   for (shell_kind kind : {shell_kind::line_editor, shell_kind::plain})
-    for (const job_case& c : kJobCases)
+    for (const job_case& c : kJobCases) {
+      const bool stops = std::any_of(c.steps.begin(), c.steps.end(),
+                                     [](const step& s) { return s.what == js::expect_stopped; });
+      if (stops && !emulator.empty()) continue;
       if (kind == shell_kind::line_editor || !c.needs_line_editor) runs.push_back({c, kind});
+    }
   return runs;
 }
 
@@ -613,30 +661,37 @@ class job_control_test : public in_temp_dir<job_run> {};
 
 TEST_P(job_control_test, terminal_as_the_shell_had_it) {
   const job_case& c = GetParam().c;
-  if (windows) GTEST_SKIP() << "the Windows pause is the interpreter's, not ours";
-  bool stops = std::any_of(c.steps.begin(), c.steps.end(),
-                           [](const step& s) { return s.what == js::expect_stopped; });
-  if (stops && !emulator.empty())
-    GTEST_SKIP() << "valgrind takes stop signals for itself and never stops; the plain and "
-                    "sanitizer runs have this case";
   make_fixture(dir_.path, kDictionary);
   make_fixture(dir_.path, kLetter);
   pseudo_terminal terminal;
   ASSERT_TRUE(terminal.ok());
   const termios before = terminal.settings();
-  int commands[2], events[2];
+  int commands[2], events[2], acks[2];
   ASSERT_EQ(pipe(commands), 0);
   ASSERT_EQ(pipe(events), 0);
+  ASSERT_EQ(pipe(acks), 0);
   const std::vector<std::string> args = program_command({"letter.txt"});
+  release_fifo pager_release(dir_.path + "/pager.fifo");
   child_process shell(fork());
   if (shell.pid() == 0) {
     close(terminal.master);
     close(commands[1]);
     close(events[0]);
-    run_job_shell(terminal.slave, dir_.path, args, c, GetParam().kind, commands[0], events[1]);
+    close(acks[0]);
+    run_job_shell(terminal.slave, dir_.path, args, c, GetParam().kind, commands[0], events[1],
+                  acks[1], pager_release.path());
   }
   close(commands[0]);
   close(events[1]);
+  close(acks[1]);
+  // Opened only now, so that the shell and the pager do not hold it too.
+  ASSERT_TRUE(pager_release.open());
+  pid_t job = -1;
+  {
+    struct pollfd p = {acks[0], POLLIN, 0};
+    ASSERT_TRUE(poll(&p, 1, 20000) > 0 && read(acks[0], &job, sizeof job) == sizeof job)
+        << "the shell did not start the job";
+  }
 
   const std::string prompt = c.piped_to_pager ? kLinePrompt : kPrompt;
   const termios key_mode = key_mode_of(before);
@@ -646,7 +701,15 @@ TEST_P(job_control_test, terminal_as_the_shell_had_it) {
     struct pollfd p = {events[0], POLLIN, 0};
     return poll(&p, 1, milliseconds) > 0 && read(events[0], &e, sizeof e) == sizeof e;
   };
-  auto command = [&](char what) { ASSERT_EQ(write(commands[1], &what, 1), 1); };
+  // Each command returns once the shell has acted on it (or has ended with
+  // the job).
+  auto command = [&](char what) {
+    ASSERT_EQ(write(commands[1], &what, 1), 1);
+    struct pollfd p = {acks[0], POLLIN, 0};
+    char done;
+    ASSERT_TRUE(poll(&p, 1, 20000) > 0 && read(acks[0], &done, 1) >= 0)
+        << "the shell did not act on " << what;
+  };
   bool ended = false;
   for (std::size_t i = 0; i < c.steps.size() && !HasFatalFailure(); ++i) {
     const step& s = c.steps[i];
@@ -681,7 +744,9 @@ TEST_P(job_control_test, terminal_as_the_shell_had_it) {
                   static_cast<std::size_t>(s.value))
             << "the terminal showed: " << shown;
         if (c.piped_to_pager) {
-          // The pager has the terminal before the key is typed.
+          // The pager takes the terminal once the pause has begun, and has
+          // it before the key is typed.
+          EXPECT_TRUE(pager_release.release());
           EXPECT_TRUE(wait_until([&] { return (terminal.settings().c_lflag & ICANON) == 0; }, 20));
         } else {
           EXPECT_EQ(settings_difference(key_mode, terminal.settings()), "")
@@ -694,7 +759,11 @@ TEST_P(job_control_test, terminal_as_the_shell_had_it) {
             << settings_difference(key_mode, terminal.settings());
         break;
       case js::expect_running:
-        ASSERT_FALSE(next_event(300, e)) << "the job stopped or ended: " << e.kind << e.value;
+        // What the steps before sent has reached the job once it is at rest
+        // again; had it ended instead, the shell's word of it is waited for.
+        EXPECT_TRUE(wait_until([&] { return at_rest(job) || has_ended(job); }, 20));
+        ASSERT_FALSE(next_event(has_ended(job) ? 20000 : 0, e))
+            << "the job stopped or ended: " << e.kind << e.value;
         break;
       case js::expect_exit:
       case js::expect_killed:
@@ -716,6 +785,7 @@ TEST_P(job_control_test, terminal_as_the_shell_had_it) {
   EXPECT_TRUE(shell.wait(20)) << "the test's shell did not end";
   EXPECT_TRUE(ended) << "the job did not end by itself";
   close(events[0]);
+  close(acks[0]);
   EXPECT_EQ(settings_difference(before, terminal.settings()), "")
       << "the terminal's settings changed";
 }
@@ -726,20 +796,28 @@ INSTANTIATE_TEST_SUITE_P(cases, job_control_test, testing::ValuesIn(job_runs()),
                                                                                    : "editor_") +
                                   info.param.c.name;
                          });
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(job_control_test);
 
 // ---------------------------------------------------------------------------
 // The same paths typed into real interactive shells on a pseudo-terminal.
 // Each case starts and ends at the shell's prompt, where the terminal's
 // settings (a line editor's, for bash) must be the same before and after;
-// the run's end is read from the status the shell gives it.
+// the run's end is read from the status the shell gives it. Where a person
+// would wait a moment in a command (`sleep 1; fg`) for the run to stop or
+// end, the shell runs WAIT, which reads a byte from a FIFO, and the test
+// releases it once the run has got there.
 
 enum class typed {
   line,          // type `text` and Enter; `P` stands for the program's command, `KILL` for
-                 // the shell's way to end a stopped job
+                 // the shell's way to end a stopped job, `PAGER` for the test's pager and
+                 // `WAIT` for a command that ends when the test releases it
   key,           // a key for the pause
   ctrl_z,
   ctrl_c,
   signal,        // the signal in `value`, sent to the run from outside the shell
+  stopped,       // the run has stopped
+  ended,         // the run has ended
+  release,       // the WAIT the shell runs (or will run next) ends
   prompt,        // the pause's prompt has shown `value` times
   key_mode,      // the run is in the foreground and the pause has the terminal for its key
   pager_mode,    // the pager has the terminal
@@ -776,25 +854,31 @@ const shell_case kShellCases[] = {
     // A job ended in the background is reported by the shell ("Terminated"
     // for SIGTERM) at a prompt after it ends; as for any terminal reader
     // that `kill %1` continues in the background, it may stop once more
-    // first, until the shell continues it again.
+    // first, until the shell continues it again. Here the run stops at its
+    // pause while the shell waits at its prompt, and ends while the shell
+    // runs a command.
     {"background_then_kill",
-     {{typed::line, "P >/dev/null &"}, {typed::ready}, {typed::line, "KILL; sleep 1"},
-      {typed::ready}, {typed::line, "sleep 1"}, {typed::output, "Terminated"}, {typed::ready}}},
+     {{typed::line, "P >/dev/null &"}, {typed::ready}, {typed::stopped},
+      {typed::line, "KILL; WAIT"}, {typed::ended}, {typed::release}, {typed::ready},
+      {typed::line, "WAIT"}, {typed::release}, {typed::output, "Terminated"}, {typed::ready}}},
+    // The run stops while the shell runs a command, and is killed after it.
     {"background_then_kill_once_stopped",
-     {{typed::line, "P >/dev/null &"}, {typed::ready}, {typed::line, "sleep 1; KILL"},
-      {typed::ready}, {typed::line, "sleep 1"}, {typed::output, "Terminated"}, {typed::ready}}},
+     {{typed::line, "P >/dev/null &"}, {typed::ready}, {typed::line, "WAIT; KILL"},
+      {typed::stopped}, {typed::release}, {typed::ready}, {typed::line, "WAIT"}, {typed::ended},
+      {typed::release}, {typed::output, "Terminated"}, {typed::ready}}},
     {"background_then_fg_then_key",
-     {{typed::line, "P >/dev/null &"}, {typed::ready}, {typed::line, "sleep 1; fg"},
-      {typed::key_mode}, {typed::key}, {typed::ready}, kStatus0, {typed::output, "status=0"},
-      {typed::ready}}},
+     {{typed::line, "P >/dev/null &"}, {typed::ready}, {typed::line, "WAIT; fg"},
+      {typed::stopped}, {typed::release}, {typed::key_mode}, {typed::key}, {typed::ready},
+      kStatus0, {typed::output, "status=0"}, {typed::ready}}},
     {"ctrl_z_then_kill",
      {{typed::line, "P"}, {typed::prompt, "", 1}, {typed::ctrl_z}, {typed::ready},
-      {typed::line, "KILL"}, {typed::ready}, {typed::line, "sleep 1"},
-      {typed::output, "Terminated"}, {typed::ready}}},
+      {typed::line, "KILL"}, {typed::ready}, {typed::line, "WAIT"}, {typed::ended},
+      {typed::release}, {typed::output, "Terminated"}, {typed::ready}}},
     {"ctrl_z_then_bg_then_kill",
      {{typed::line, "P"}, {typed::prompt, "", 1}, {typed::ctrl_z}, {typed::ready},
-      {typed::line, "bg"}, {typed::ready}, {typed::line, "sleep 1; KILL"}, {typed::ready},
-      {typed::line, "sleep 1"}, {typed::output, "Terminated"}, {typed::ready}}},
+      {typed::line, "bg"}, {typed::ready}, {typed::line, "WAIT; KILL"}, {typed::stopped},
+      {typed::release}, {typed::ready}, {typed::line, "WAIT"}, {typed::ended}, {typed::release},
+      {typed::output, "Terminated"}, {typed::ready}}},
     {"ctrl_z_then_fg_then_key",
      {{typed::line, "P"}, {typed::prompt, "", 1}, {typed::ctrl_z}, {typed::ready},
       {typed::line, "fg"}, {typed::prompt, "", 2}, {typed::key_mode}, {typed::key},
@@ -804,10 +888,12 @@ const shell_case kShellCases[] = {
       {typed::line, "fg"}, {typed::prompt, "", 2}, {typed::ctrl_z}, {typed::ready},
       {typed::line, "fg"}, {typed::prompt, "", 3}, {typed::key_mode}, {typed::key},
       {typed::ready}, kStatus0, {typed::output, "status=0"}, {typed::ready}}},
+    // Continued in the background, the run stops again before `fg`.
     {"sigstop_then_sigcont_then_fg_then_key",
      {{typed::line, "P"}, {typed::prompt, "", 1}, {typed::signal, "", SIGSTOP}, {typed::ready},
-      {typed::signal, "", SIGCONT}, {typed::line, "sleep 1; fg"}, {typed::key_mode},
-      {typed::key}, {typed::ready}, kStatus0, {typed::output, "status=0"}, {typed::ready}}},
+      {typed::signal, "", SIGCONT}, {typed::line, "WAIT; fg"}, {typed::stopped},
+      {typed::release}, {typed::key_mode}, {typed::key}, {typed::ready}, kStatus0,
+      {typed::output, "status=0"}, {typed::ready}}},
     {"sigstop_then_fg_then_key",
      {{typed::line, "P"}, {typed::prompt, "", 1}, {typed::signal, "", SIGSTOP}, {typed::ready},
       {typed::line, "fg"}, {typed::key_mode}, {typed::key}, {typed::ready}, kStatus0,
@@ -830,10 +916,16 @@ struct shell_run {
 
 void PrintTo(const shell_run& r, std::ostream* os) { *os << r.shell << " " << r.c.name; }
 
+// Every case through each shell that is installed. Under valgrind, which
+// takes stop signals for itself and never stops, none: the plain and
+// sanitizer runs have them.
 std::vector<shell_run> shell_runs() {
   std::vector<shell_run> runs;
-  for (const char* shell : {"bash", "dash"})
+  if (!posix_pause() || !emulator.empty()) return runs;
+  for (const char* shell : {"bash", "dash"}) {
+    if (access(("/bin/"s + shell).c_str(), X_OK) != 0) continue;
     for (const shell_case& c : kShellCases) runs.push_back({shell, c});
+  }
   return runs;
 }
 
@@ -848,29 +940,30 @@ std::string shell_quoted(const std::vector<std::string>& words) {
   return out;
 }
 
-std::string replaced(std::string text, const std::string& from, const std::string& to) {
-  for (std::size_t at = text.find(from); at != std::string::npos;
-       at = text.find(from, at + to.size()))
-    text.replace(at, from.size(), to);
-  return text;
+// `text` with each of `words` (longer ones first where one starts another)
+// replaced, in one pass, so that nothing a replacement brings in is
+// replaced again.
+std::string with_words_replaced(const std::string& text,
+                                const std::vector<std::pair<std::string, std::string>>& words) {
+  std::string out;
+  for (std::size_t at = 0; at < text.size();) {
+    const auto word = std::find_if(words.begin(), words.end(), [&](const auto& w) {
+      return text.compare(at, w.first.size(), w.first) == 0;
+    });
+    if (word == words.end()) {
+      out += text[at++];
+    } else {
+      out += word->second;
+      at += word->first.size();
+    }
+  }
+  return out;
 }
 
-// The newest process whose parent is `parent`, or -1.
-pid_t newest_child_of(pid_t parent) {
-  pid_t newest = -1;
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
-    const std::string name = entry.path().filename().string();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    const std::string stat = read_all(entry.path().string() + "/stat");
-    const std::size_t close = stat.rfind(')');
-    if (close == std::string::npos) continue;
-    char state = 0;
-    int ppid = 0;
-    if (std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &ppid) != 2) continue;
-    if (ppid == parent) newest = std::max(newest, static_cast<pid_t>(std::stoi(name)));
-  }
-  return newest;
+// Whether a typed line holds `P`, the program's command.
+bool starts_the_program(const std::string& text) {
+  return with_words_replaced(text, {{"PAGER", ""}, {"P", "\x01"}}).find('\x01') !=
+         std::string::npos;
 }
 
 const std::string kReady = "<ready>";
@@ -879,17 +972,16 @@ class real_shell_test : public in_temp_dir<shell_run> {};
 
 TEST_P(real_shell_test, terminal_as_the_shell_had_it) {
   const shell_run& r = GetParam();
-  if (windows) GTEST_SKIP() << "the Windows pause is the interpreter's, not ours";
-  if (!emulator.empty())
-    GTEST_SKIP() << "valgrind takes stop signals for itself and never stops; the plain and "
-                    "sanitizer runs have these cases";
   const std::string shell_path = "/bin/"s + r.shell;
-  if (access(shell_path.c_str(), X_OK) != 0) GTEST_SKIP() << shell_path << " is not installed";
   make_fixture(dir_.path, kDictionary);
   make_fixture(dir_.path, kLetter);
   pseudo_terminal terminal;
   ASSERT_TRUE(terminal.ok());
   const termios key_mode = key_mode_of(terminal.settings());
+  // Held by the test alone (they close on exec), in the shell's directory.
+  release_fifo wait_release(dir_.path + "/wait.fifo");
+  release_fifo pager_release(dir_.path + "/pager.fifo");
+  ASSERT_TRUE(wait_release.open() && pager_release.open());
 
   std::vector<std::string> shell_command = {shell_path, "-i"};
   if (r.shell == "bash"s) shell_command = {shell_path, "--norc", "--noprofile", "-i"};
@@ -903,30 +995,43 @@ TEST_P(real_shell_test, terminal_as_the_shell_had_it) {
     unsetenv("ENV");
     exec_command(shell_command);
   }
-  const std::string kill_stopped = r.shell == "dash"s ? "kill %1; kill -CONT %1" : "kill %1";
-  const std::string pager = shell_quoted({test_program_path, "--act-as-pager"});
+  const std::string wait_command = "head -c 1 wait.fifo >/dev/null";
+  const std::vector<std::pair<std::string, std::string>> words = {
+      {"KILL", r.shell == "dash"s ? "kill %1; kill -CONT %1" : "kill %1"},
+      {"PAGER", shell_quoted({test_program_path, "--act-as-pager", "pager.fifo"})},
+      {"WAIT", wait_command},
+      {"P", shell_quoted(program_command({"letter.txt"}))},
+  };
   std::string shown;
   std::size_t readies = 0;
+  auto type = [&](const std::string& text) {
+    const std::string line = with_words_replaced(text, words) + "\r";
+    return write(terminal.master, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+  };
+  // Back at its prompt, the shell has the terminal again and waits for a
+  // line; a line editor has taken the terminal before it reads.
   auto wait_ready = [&] {
     ++readies;
-    bool ok = read_until_shown(terminal.master, shown, kReady, readies) >= readies;
-    // The line editor takes the terminal as it shows its prompt; let it
-    // settle.
-    usleep(200 * 1000);
-    read_at_least(terminal.master, shown, shown.size() + 1, 10);
-    return ok;
+    return read_until_shown(terminal.master, shown, kReady, readies) >= readies &&
+           wait_until([&] {
+             return tcgetpgrp(terminal.master) == shell.pid() && waiting_for_input(shell.pid());
+           }, 20);
   };
   ASSERT_TRUE(wait_ready()) << "no shell prompt: " << shown;
   const termios at_prompt = terminal.settings();
   // The settings the shell runs a command with, which a line editor puts
   // back from what it found before its prompt: a change left by the run
-  // shows there first.
+  // shows there first. They are in effect once the shell has handed the
+  // terminal to the command.
   auto while_a_command_runs = [&] {
-    const std::string line = "sleep 1\r";
-    EXPECT_EQ(write(terminal.master, line.data(), line.size()), static_cast<ssize_t>(line.size()));
-    usleep(500 * 1000);
+    EXPECT_TRUE(type(wait_command));
+    EXPECT_TRUE(wait_until([&] {
+      const pid_t foreground = tcgetpgrp(terminal.master);
+      return foreground > 0 && foreground != shell.pid();
+    }, 20)) << "the command did not get the terminal; it showed: " << shown;
     termios during = terminal.settings();
-    EXPECT_TRUE(wait_ready());
+    EXPECT_TRUE(wait_release.release());
+    EXPECT_TRUE(wait_ready()) << "the terminal showed: " << shown;
     return during;
   };
   const termios in_command = while_a_command_runs();
@@ -935,29 +1040,38 @@ TEST_P(real_shell_test, terminal_as_the_shell_had_it) {
     const typed_step& s = r.c.steps[i];
     SCOPED_TRACE("step " + std::to_string(i + 1));
     switch (s.what) {
-      case typed::line: {
-        std::string line = replaced(s.text, "KILL", kill_stopped);
-        line = replaced(line, "PAGER", pager);
-        line = replaced(line, "P", shell_quoted(program_command({"letter.txt"})));
-        line += "\r";
-        ASSERT_EQ(write(terminal.master, line.data(), line.size()),
-                  static_cast<ssize_t>(line.size()));
+      case typed::line:
+        ASSERT_TRUE(type(s.text));
+        // The run that later steps watch: the shell's child that runs the
+        // program, found while it is there to be found.
+        if (run < 0 && starts_the_program(s.text)) {
+          ASSERT_TRUE(wait_until([&] {
+            return (run = child_running(shell.pid(), program_path)) > 0;
+          }, 20)) << "the shell did not start the program; the terminal showed: " << shown;
+        }
         break;
-      }
       case typed::key: ASSERT_EQ(write(terminal.master, "x", 1), 1); break;
       case typed::ctrl_z: ASSERT_EQ(write(terminal.master, "\x1A", 1), 1); break;
       case typed::ctrl_c: ASSERT_EQ(write(terminal.master, "\x03", 1), 1); break;
       case typed::signal:
-        if (run < 0) run = newest_child_of(shell.pid());
         ASSERT_GT(run, 0) << "no run to signal";
         ASSERT_EQ(kill(run, s.value), 0);
         break;
+      case typed::stopped:
+        ASSERT_TRUE(wait_until([&] { return is_stopped(run); }, 20))
+            << "the run did not stop; the terminal showed: " << shown;
+        break;
+      case typed::ended:
+        ASSERT_TRUE(wait_until([&] { return has_ended(run); }, 20))
+            << "the run did not end; the terminal showed: " << shown;
+        break;
+      case typed::release: ASSERT_TRUE(wait_release.release()); break;
       case typed::prompt:
         ASSERT_EQ(read_until_shown(terminal.master, shown, kPrompt,
                                    static_cast<std::size_t>(s.value)),
                   static_cast<std::size_t>(s.value))
             << "the terminal showed: " << shown;
-        EXPECT_TRUE(wait_until([&] { return same_settings(key_mode, terminal.settings()); }, 5))
+        EXPECT_TRUE(wait_until([&] { return same_settings(key_mode, terminal.settings()); }, 20))
             << settings_difference(key_mode, terminal.settings());
         break;
       case typed::key_mode:
@@ -972,6 +1086,8 @@ TEST_P(real_shell_test, terminal_as_the_shell_had_it) {
       case typed::pager_mode:
         ASSERT_EQ(read_until_shown(terminal.master, shown, kLinePrompt, 1), 1u)
             << "the terminal showed: " << shown;
+        // The pager takes the terminal once the pause has begun.
+        EXPECT_TRUE(pager_release.release());
         EXPECT_TRUE(wait_until([&] { return (terminal.settings().c_lflag & ICANON) == 0; }, 20));
         break;
       case typed::ready: ASSERT_TRUE(wait_ready()) << "the terminal showed: " << shown; break;
@@ -985,19 +1101,19 @@ TEST_P(real_shell_test, terminal_as_the_shell_had_it) {
       << "the shell's terminal changed at its prompt; it showed: " << shown;
   EXPECT_EQ(settings_difference(in_command, while_a_command_runs()), "")
       << "the shell's terminal changed for its commands; it showed: " << shown;
-  const std::string bye = "exit\r";
-  EXPECT_EQ(write(terminal.master, bye.data(), bye.size()), static_cast<ssize_t>(bye.size()));
-  shell.wait(5);
+  EXPECT_TRUE(type("exit"));
+  shell.wait(20);
 }
 
 INSTANTIATE_TEST_SUITE_P(cases, real_shell_test, testing::ValuesIn(shell_runs()),
                          [](const auto& info) {
                            return std::string(info.param.shell) + "_" + info.param.c.name;
                          });
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(real_shell_test);
 
 }  // namespace
 
-void act_as_pager() {
+void act_as_pager(const std::string& release_path) {
   int tty = open("/dev/tty", O_RDWR);
-  run_pager(STDIN_FILENO, tty);
+  run_pager(STDIN_FILENO, tty, release_path);
 }

@@ -77,30 +77,51 @@ const e2e_case kTranscripts[] = {
      kStart + kDictionaryError + kChecking + report("6"), 2},
     // A read error is reported, and what was read before it still counts.
     // /proc/self/mem opens and then fails its first read.
-    {"dictionary_read_error", {symlink_to("Dictionary.txt", "/proc/self/mem"), kLetter},
-     {"letter.txt"}, kStart + kDictionaryError + kChecking + report("6"), 2, input::file,
-     output::file, 0, kNeedsProc},
-    {"document_read_error", {kDictionary}, {"/proc/self/mem"},
-     kStart + kChecking + kReadError + report("0"), 2, input::file, output::file, 0, kNeedsProc},
-    {"both_read_errors", {symlink_to("Dictionary.txt", "/proc/self/mem")}, {"/proc/self/mem"},
-     kStart + kDictionaryError + kChecking + kReadError + report("0"), 3, input::file,
-     output::file, 0, kNeedsProc},
+    {.name = "dictionary_read_error",
+     .files = {symlink_to("Dictionary.txt", "/proc/self/mem"), kLetter},
+     .arguments = {"letter.txt"},
+     .expected_stdout = kStart + kDictionaryError + kChecking + report("6"),
+     .pauses = 2,
+     .native_only = kNeedsProc},
+    {.name = "document_read_error",
+     .files = {kDictionary},
+     .arguments = {"/proc/self/mem"},
+     .expected_stdout = kStart + kChecking + kReadError + report("0"),
+     .pauses = 2,
+     .native_only = kNeedsProc},
+    {.name = "both_read_errors",
+     .files = {symlink_to("Dictionary.txt", "/proc/self/mem")},
+     .arguments = {"/proc/self/mem"},
+     .expected_stdout = kStart + kDictionaryError + kChecking + kReadError + report("0"),
+     .pauses = 3,
+     .native_only = kNeedsProc},
     // Text mode: a carriage return is whitespace on both systems, and on
     // Windows a byte 0x1A ends the file; on POSIX it is a token byte.
     {"crlf_files", {file("Dictionary.txt", "hello\r\nworld\r\n"),
                     file("doc.txt", "Hello,\r\nworld!\r\nwrold\r\n")},
      {"doc.txt"}, transcript("1"), 1},
-    {"byte_0x1a_in_document", {kDictionary, file("doc.txt", "hello\x1Aworld xx\n")}, {"doc.txt"},
-     transcript("2"), 1, input::file, output::file, 0, nullptr, transcript("0")},
-    {"byte_0x1a_in_dictionary", {file("Dictionary.txt", "hello\n\x1Aworld\n"),
-                                 file("doc.txt", "world hello")},
-     {"doc.txt"}, transcript("0"), 1, input::file, output::file, 0, nullptr, transcript("1")},
+    {.name = "byte_0x1a_in_document",
+     .files = {kDictionary, file("doc.txt", "hello\x1Aworld xx\n")},
+     .arguments = {"doc.txt"},
+     .expected_stdout = transcript("2"),
+     .pauses = 1,
+     .windows_stdout = transcript("0")},
+    {.name = "byte_0x1a_in_dictionary",
+     .files = {file("Dictionary.txt", "hello\n\x1Aworld\n"), file("doc.txt", "world hello")},
+     .arguments = {"doc.txt"},
+     .expected_stdout = transcript("0"),
+     .pauses = 1,
+     .windows_stdout = transcript("1")},
     // Hostile inputs: whatever a user points the program at, it finishes
     // with the exact transcript.
-    {"binary_executable", {kDictionary, copy_of("program.bin", kBinaryDocument)}, {"program.bin"},
-     transcript(reference_transcript_count(kDictionaryWords, read_all(kBinaryDocument), false)), 1,
-     input::file, output::file, 0, nullptr,
-     transcript(reference_transcript_count(kDictionaryWords, read_all(kBinaryDocument), true))},
+    {.name = "binary_executable",
+     .files = {kDictionary, copy_of("program.bin", kBinaryDocument)},
+     .arguments = {"program.bin"},
+     .expected_stdout = transcript(
+         reference_transcript_count(kDictionaryWords, read_all(kBinaryDocument), false)),
+     .pauses = 1,
+     .windows_stdout = transcript(
+         reference_transcript_count(kDictionaryWords, read_all(kBinaryDocument), true))},
     // (Not "nul.bin": on Windows that name is the null device.)
     {"only_nul_bytes", {kDictionary, file("zeros.bin", std::string(1 << 20, '\0'))}, {"zeros.bin"},
      transcript("1"), 1},
@@ -108,47 +129,78 @@ const e2e_case kTranscripts[] = {
      {repeated("Dictionary.txt", "abcdefghij", std::uint64_t{100} << 20),
       file("doc.txt", "abc JAB, hij xyz")},
      {"doc.txt"}, transcript("1"), 1},
-    {"fifo_document", {kDictionary, fifo("pipe.txt", "Hello, wrold!\n")}, {"pipe.txt"},
-     transcript("1"), 1, input::file, output::file, 0, "Windows programs do not open FIFOs"},
+    {.name = "fifo_document",
+     .files = {kDictionary, fifo("pipe.txt", "Hello, wrold!\n")},
+     .arguments = {"pipe.txt"},
+     .expected_stdout = transcript("1"),
+     .pauses = 1,
+     .native_only = "Windows programs do not open FIFOs"},
     {"dev_null_document", {kDictionary}, {"/dev/null"}, transcript("0"), 1},
     {"dev_null_dictionary", {symlink_to("Dictionary.txt", "/dev/null"), kLetter}, {"letter.txt"},
      transcript("6"), 1},
-    {"unreadable_document", {kDictionary, unreadable("secret.txt", "hello")}, {"secret.txt"},
-     kStart + kChecking + kOpenError + report("0"), 2, input::file, output::file, 0,
-     "Wine runs only as the owner of its prefix"},
+    {.name = "unreadable_document",
+     .files = {kDictionary, unreadable("secret.txt", "hello")},
+     .arguments = {"secret.txt"},
+     .expected_stdout = kStart + kChecking + kOpenError + report("0"),
+     .pauses = 2,
+     .native_only = "Wine runs only as the owner of its prefix"},
     {"dangling_symlink_dictionary", {symlink_to("Dictionary.txt", "no-such-file.txt"), kLetter},
      {"letter.txt"}, kStart + kDictionaryError + kChecking + report("6"), 2},
-    {"stdin_closed_pipe", {kDictionary, kLetter}, {"letter.txt"}, transcript("3"), 0,
-     input::closed_pipe},
+    {.name = "stdin_closed_pipe",
+     .files = {kDictionary, kLetter},
+     .arguments = {"letter.txt"},
+     .expected_stdout = transcript("3"),
+     .pauses = 0,
+     .stdin_kind = input::closed_pipe},
     // Pauses that nobody can answer do not wait.
-    {"stdin_dev_null", {kDictionary, kLetter}, {"letter.txt"}, transcript("3"), 0,
-     input::dev_null},
-    {"stdin_closed", {}, {"absent.txt"},
-     kStart + kDictionaryError + kChecking + kOpenError + report("0"), 0, input::closed},
+    {.name = "stdin_dev_null",
+     .files = {kDictionary, kLetter},
+     .arguments = {"letter.txt"},
+     .expected_stdout = transcript("3"),
+     .pauses = 0,
+     .stdin_kind = input::dev_null},
+    {.name = "stdin_closed",
+     .arguments = {"absent.txt"},
+     .expected_stdout = kStart + kDictionaryError + kChecking + kOpenError + report("0"),
+     .pauses = 0,
+     .stdin_kind = input::closed},
     // A reader that went away does not change the exit status.
-    {"stdout_closed_pipe", {kDictionary, kLetter}, {"letter.txt"}, "", 1, input::file,
-     output::closed_pipe},
+    {.name = "stdout_closed_pipe",
+     .files = {kDictionary, kLetter},
+     .arguments = {"letter.txt"},
+     .pauses = 1,
+     .stdout_kind = output::closed_pipe},
 };
 
 class transcripts_test : public in_temp_dir<e2e_case> {};
 
 TEST_P(transcripts_test, transcript) { check_case(dir_.path, GetParam()); }
 
+INSTANTIATE_TEST_SUITE_P(cases, transcripts_test, testing::ValuesIn(applicable(kTranscripts)),
+                         case_name());
+
+// The transcript as the program under test writes it.
+const std::string& transcript_of(const e2e_case& c) {
+  return windows && !c.windows_stdout.empty() ? c.windows_stdout : c.expected_stdout;
+}
+
+// A case whose run names a document and reports a count, into a file.
+bool has_a_count(const e2e_case& c) {
+  return !c.arguments.empty() && !count_in(transcript_of(c)).empty() &&
+         c.stdout_kind == output::file;
+}
+
 // spellcheck-list names exactly the words that spellcheck counts: for the
-// document of each case, as many lines as the count in the transcript. A
-// word list that cannot be read is an error to it (and names nothing); a
-// document that cannot be opened or read to its end is one too, after what
-// was read is listed.
-TEST_P(transcripts_test, list_agrees_with_count) {
+// document of each case with a count, as many lines as the count in the
+// transcript. A word list that cannot be read is an error to it (and names
+// nothing); a document that cannot be opened or read to its end is one too,
+// after what was read is listed.
+class listed_transcripts_test : public in_temp_dir<e2e_case> {};
+
+TEST_P(listed_transcripts_test, list_agrees_with_count) {
   const e2e_case& c = GetParam();
-  if (list_program_path.empty()) GTEST_SKIP() << "no --list-program given";
-  if (windows && c.native_only != nullptr) GTEST_SKIP() << c.native_only;
-  if (checked && c.huge) GTEST_SKIP() << "too slow under valgrind and sanitizers";
-  const std::string& transcript = windows && !c.windows_stdout.empty() ? c.windows_stdout
-                                                                        : c.expected_stdout;
+  const std::string& transcript = transcript_of(c);
   const std::string count = count_in(transcript);
-  if (c.arguments.empty() || count.empty() || c.stdout_kind != output::file)
-    GTEST_SKIP() << "no count to agree with";
   const bool dictionary_error = transcript.find(kDictionaryError) != std::string::npos;
   const bool document_error = transcript.find(kOpenError) != std::string::npos ||
                               transcript.find(kReadError) != std::string::npos;
@@ -172,7 +224,12 @@ TEST_P(transcripts_test, list_agrees_with_count) {
   EXPECT_EQ(r.stdin_taken, 0) << "standard input is not read when a file is named";
 }
 
-INSTANTIATE_TEST_SUITE_P(cases, transcripts_test, testing::ValuesIn(kTranscripts), case_name());
+INSTANTIATE_TEST_SUITE_P(cases, listed_transcripts_test,
+                         testing::ValuesIn(cases_where(kTranscripts, [](const e2e_case& c) {
+                           return !list_program_path.empty() && applies(c) && has_a_count(c);
+                         })),
+                         case_name());
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(listed_transcripts_test);
 
 // ---------------------------------------------------------------------------
 // The pauses in order: standard input and output are pipes, and the byte
@@ -185,7 +242,6 @@ class pause_order_test : public in_temp_dir<const char*> {};
 
 TEST_P(pause_order_test, output_stops_at_each_pause) {
   const e2e_case& c = case_named(kTranscripts, GetParam());
-  if (windows && c.native_only != nullptr) GTEST_SKIP() << c.native_only;
   for (const fixture& f : c.files) make_fixture(dir_.path, f);
   int in_pipe[2], out_pipe[2];
   // Only the program may hold its ends: the test's own ends are closed in
@@ -223,10 +279,14 @@ TEST_P(pause_order_test, output_stops_at_each_pause) {
   EXPECT_EQ(read_all(err_path), "");
 }
 
+const char* const kPauseOrderCases[] = {"no_argument",      "both_files_open",
+                                         "missing_dictionary", "missing_document",
+                                         "both_missing",     "both_read_errors"};
+
 INSTANTIATE_TEST_SUITE_P(cases, pause_order_test,
-                         testing::Values("no_argument", "both_files_open", "missing_dictionary",
-                                         "missing_document", "both_missing",
-                                         "both_read_errors"),
+                         testing::ValuesIn(cases_where(kPauseOrderCases, [](const char* name) {
+                           return applies(case_named(kTranscripts, name));
+                         })),
                          [](const auto& info) { return std::string(info.param); });
 
 
@@ -242,6 +302,12 @@ struct late_error_case {
   std::string document;         // the document, when the word list is the terminal
   std::string expected_stdout;
   int pauses;
+  // spellcheck-list's options, when the case runs it instead; its messages
+  // name the terminal as TERMINAL here.
+  std::vector<std::string> list_options = {};
+  std::string expected_stderr = "";
+  int status = 0;
+  bool lists = false;
 };
 
 void PrintTo(const late_error_case& c, std::ostream* os) { *os << c.name; }
@@ -253,6 +319,12 @@ const late_error_case kLateErrorCases[] = {
     // The partial last line, "wro", is kept as a line.
     {"dictionary_ends_in_a_partial_line", true, "hello\nworld\nwro", "hello world wro wrold",
      kStart + kDictionaryError + kChecking + report("1"), 2},
+    // spellcheck-list names only words that stand in the document as read:
+    // the cut "xyz" is not one, and neither is it counted.
+    {"listing_drops_a_word_the_error_cut", false, "hello wrold xyz", "", "1:wrold\n", 0, {"-n"},
+     "spellcheck-list: TERMINAL: Input/output error\n", 2, true},
+    {"count_drops_a_word_the_error_cut", false, "hello wrold xyz", "", "1\n", 0, {"-c"},
+     "spellcheck-list: TERMINAL: Input/output error\n", 2, true},
 };
 
 // The number in /proc/PID/syscall of a process blocked in read() on `fd`.
@@ -293,7 +365,6 @@ class late_error_test : public in_temp_dir<late_error_case> {};
 
 TEST_P(late_error_test, bytes_before_the_error_count) {
   const late_error_case& c = GetParam();
-  if (windows) GTEST_SKIP() << "Windows programs do not open pseudo-terminals by path";
   int master = -1, slave = -1;
   ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
   termios raw{};
@@ -313,7 +384,8 @@ TEST_P(late_error_test, bytes_before_the_error_count) {
     arguments = {"doc.txt"};
   } else {
     make_fixture(dir_.path, kDictionary);
-    arguments = {terminal};
+    arguments = c.list_options;
+    arguments.push_back(terminal);
   }
   std::string in_path = dir_.path + "/.stdin", out_path = dir_.path + "/.stdout",
               err_path = dir_.path + "/.stderr";
@@ -321,7 +393,8 @@ TEST_P(late_error_test, bytes_before_the_error_count) {
   int in_fd = open(in_path.c_str(), O_RDONLY);
   int out_fd = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   int err_fd = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  child_process run(start_program(dir_.path, arguments, in_fd, out_fd, err_fd));
+  child_process run(c.lists ? start_list_program(dir_.path, arguments, in_fd, out_fd, err_fd)
+                            : start_program(dir_.path, arguments, in_fd, out_fd, err_fd));
   const pid_t pid = run.pid();
 
   int fd = -1;
@@ -347,13 +420,25 @@ TEST_P(late_error_test, bytes_before_the_error_count) {
   ASSERT_TRUE(taken) << "the program did not take the bytes and wait for more";
   ASSERT_TRUE(ended) << "the run did not end";
   ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_EQ(read_all(out_path), render_expected(c.expected_stdout));
-  EXPECT_EQ(read_all(err_path), "");
+  EXPECT_EQ(WEXITSTATUS(status), c.status);
+  EXPECT_EQ(read_all(out_path), c.lists ? c.expected_stdout : render_expected(c.expected_stdout));
+  std::string expected_stderr = c.expected_stderr;
+  if (const std::size_t at = expected_stderr.find("TERMINAL"); at != std::string::npos)
+    expected_stderr.replace(at, 8, terminal);
+  EXPECT_EQ(read_all(err_path), expected_stderr);
   EXPECT_EQ(stdin_taken, c.pauses);
 }
 
-INSTANTIATE_TEST_SUITE_P(cases, late_error_test, testing::ValuesIn(kLateErrorCases), case_name());
+// Windows programs do not open pseudo-terminals by path.
+INSTANTIATE_TEST_SUITE_P(cases, late_error_test,
+                         testing::ValuesIn(cases_where(kLateErrorCases,
+                                                       [](const late_error_case& c) {
+                                                         return !windows &&
+                                                                (!c.lists ||
+                                                                 !list_program_path.empty());
+                                                       })),
+                         case_name());
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(late_error_test);
 
 
 }  // namespace
