@@ -90,7 +90,9 @@ SPELLCHECK_AVX512 inline __m512i with_third(__m512i pair, const unsigned char* c
   return _mm512_ternarylogic_epi32(pair, _mm512_loadu_si512(t[2] + i), probe[2], kOrXor);
 }
 
-SPELLCHECK_AVX512 inline std::uint64_t zero_bytes(__m512i x) { return _mm512_testn_epi8_mask(x, x); }
+SPELLCHECK_AVX512 inline std::uint64_t zero_bytes(__m512i x) {
+  return _mm512_testn_epi8_mask(x, x);
+}
 
 // Whether x has a zero byte, tested in the mask register itself (kortest):
 // 32-bit x86 has no 64-bit general register to move the mask to.
@@ -102,8 +104,9 @@ SPELLCHECK_AVX512 inline bool any_zero_byte(__m512i x) {
 // The lanes of one vector at `from` bytes past the three probes' starts
 // (a negative `from` before the first aligned vector), loaded only where
 // `lanes` is set: the positions where all three probes match.
-SPELLCHECK_AVX512 inline std::uint64_t masked_hits(const unsigned char* const t[3], std::ptrdiff_t from,
-                                               std::uint64_t lanes, const __m512i probe[3]) {
+SPELLCHECK_AVX512 inline std::uint64_t masked_hits(const unsigned char* const t[3],
+                                                   std::ptrdiff_t from, std::uint64_t lanes,
+                                                   const __m512i probe[3]) {
   __m512i z = _mm512_setzero_si512();
   for (int k = 0; k < 3; ++k) {
     // Through an integer: t[k] + from may lie before the text, where only

@@ -166,7 +166,8 @@ TEST_P(lookup_paths, token_at_every_position_of_rounds) {
       for (std::size_t at = 0; at + token.size() <= 1100; ++at) {
         std::fill(text, text + 1100, 'e');
         std::copy(token.begin(), token.end(), text + at);
-        ASSERT_TRUE(dictionary_contains(view, token, kernels().scan)) << token << " at " << at << ", text at " << start;
+        ASSERT_TRUE(dictionary_contains(view, token, kernels().scan))
+            << token << " at " << at << ", text at " << start;
         text[at + token.size() - 1] = 'e';
         ASSERT_EQ(dictionary_contains(view, token, kernels().scan), reference_contains(view, token))
             << token << " cut short at " << at << ", text at " << start;
