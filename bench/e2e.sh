@@ -11,7 +11,11 @@
 #   bash bench/e2e.sh            # builds into build-bench/, prints the figures
 #
 # Missing packages are installed with apt-get: the documents and word lists,
-# GNU time, and Google Benchmark, which the benchmarks' build needs.
+# GNU time, and Google Benchmark, which the benchmarks' build needs. Each
+# round also times the AVX2 path, which an AVX-512 CPU does not take by
+# default, and, where hunspell and its en_US dictionary are installed,
+# `hunspell -l` on the same document, for the speed alone (it checks by
+# other rules).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -74,7 +78,7 @@ bench_pair() {
   echo "== $2"
   declare -A paths_count
   local path c s p
-  for path in sse2 portable; do
+  for path in avx2 sse2 portable; do
     read -r c s p < <(measure env SPELLCHECK_SCAN=$path "$root/build-bench/spellcheck")
     echo "spellcheck ($path): $c issues, $s s, peak $p KB"
     paths_count[$path]=$c
@@ -83,10 +87,16 @@ bench_pair() {
   volume=$("$root/build-bench/scan_volume" document.txt Dictionary.txt)
   for round in 1 2 3; do
     read -r count seconds peak < <(measure "$root/build-bench/spellcheck")
+    read -r avx2_count avx2_seconds avx2_peak < <(measure env SPELLCHECK_SCAN=avx2 "$root/build-bench/spellcheck")
+    hunspell_seconds=-
+    if [ -n "$hunspell" ]; then
+      hunspell_seconds=$( { /usr/bin/time -f "%e" "$hunspell" -l -d en_US document.txt >/dev/null; } 2>&1 | tail -1)
+    fi
     read -r list_lines list_seconds list_peak < <(measure_list)
     read -r peer_count peer_seconds peer_peak < <(measure "$root/build-bench/spellcheck_peer")
     read -r memchr_rate memchr_best < <("$root/build-bench/scan_volume" --memchr 4 Dictionary.txt)
-    echo "round $round: spellcheck $count issues, $seconds s, peak $peak KB; peer $peer_count issues, $peer_seconds s, peak $peer_peak KB; spellcheck-list $list_lines lines, $list_seconds s, peak $list_peak KB"
+    echo "round $round: spellcheck $count issues, $seconds s, peak $peak KB; peer $peer_count issues, $peer_seconds s, peak $peer_peak KB; spellcheck-list $list_lines lines, $list_seconds s, peak $list_peak KB; SPELLCHECK_SCAN=avx2 $avx2_seconds s; hunspell -l $hunspell_seconds s"
+    [ "$avx2_count" = "$count" ] || { echo "MISMATCH: avx2 path counts $avx2_count, not $count"; exit 1; }
     if [ "$list_lines" != "$count" ]; then
       echo "MISMATCH: spellcheck-list writes $list_lines lines, spellcheck counts $count"
       exit 1
@@ -98,7 +108,7 @@ bench_pair() {
       echo "MISMATCH: the peer counts $peer_count, spellcheck $count"
       exit 1
     fi
-    rounds+="$seconds $peer_seconds $memchr_rate $memchr_best $peak $list_seconds"$'\n'
+    rounds+="$seconds $peer_seconds $memchr_rate $memchr_best $peak $list_seconds $avx2_seconds $hunspell_seconds"$'\n'
   done
 
   printf '%s' "$rounds" | awk -v v="$volume" -v d="$(stat -c %s Dictionary.txt)" \
@@ -111,6 +121,8 @@ bench_pair() {
     n++
     speedup[n] = $2 / $1; rate[n] = v / $1; sustained[n] = v / $1 / $3; best[n] = v / $1 / $4
     list[n] = $6 / $1
+    avx2[n] = $7 / $1
+    if ($8 != "-") hunspell[++h] = $8 / $1
     printf "round %d: speed-up %.1f; scan %.1f GB/s; memchr %.1f GB/s sustained over 4 s (best round %.1f GB/s); fraction %.2f of sustained (%.2f of best round)\n", n, speedup[n], rate[n] / 1e9, $3 / 1e9, $4 / 1e9, sustained[n], best[n]
     if ($5 > peak) peak = $5
   }
@@ -122,8 +134,19 @@ bench_pair() {
     printf "fraction of memchr:  %.2f of its sustained rate (median; %.2f of its best round)\n", median(sustained, n), median(best, n)
     printf "peak memory:         %d KB = word list + %.2f MiB\n", peak, (peak * 1024 - d) / 1048576
     printf "spellcheck-list -n:  %.3f times spellcheck'"'"'s time (median of the rounds'"'"' ratios)\n", median(list, n)
+    printf "SPELLCHECK_SCAN=avx2: %.2f times the default'"'"'s time (median of the rounds'"'"' ratios)\n", median(avx2, n)
+    if (h > 0) printf "hunspell -l:         %.2f times spellcheck'"'"'s time (median of the rounds'"'"' ratios)\n", median(hunspell, h)
   }'
 }
+
+cpu_field() { awk -F': ' -v f="$1" '$1 ~ "^" f "[ \t]*$" { print $2; exit }' /proc/cpuinfo; }
+echo "CPU: $(cpu_field 'model name'), family $(cpu_field 'cpu family') model $(cpu_field model);" \
+  "AVX-512 BW and VL: $(grep -qw avx512bw /proc/cpuinfo && grep -qw avx512vl /proc/cpuinfo && echo yes || echo no)"
+
+hunspell=""
+if command -v hunspell >/dev/null && [ -r /usr/share/hunspell/en_US.dic ]; then
+  hunspell=$(command -v hunspell)
+fi
 
 bench_pair jargon "the Jargon File, american-english"
 bench_pair fortunes "the fortunes, british-english"

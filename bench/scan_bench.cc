@@ -104,6 +104,20 @@ void two_probe_ceiling(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 
+void two_probe_ceiling_512(benchmark::State& state) {
+  const kernel_set* avx512 = nullptr;
+  for (const kernel_set& set : kernel_sets())
+    if (std::strcmp(set.name, "avx512") == 0) avx512 = &set;
+  if (two_probe_loop_512 == nullptr || avx512 == nullptr || !avx512->supported()) {
+    state.SkipWithError("not supported on this CPU");
+    return;
+  }
+  const std::string& text = word_list();
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  for (auto _ : state) benchmark::DoNotOptimize(two_probe_loop_512(bytes, text.size()));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
 // Reading and splitting `piece` repeated `times`, against `dictionary`.
 void split(benchmark::State& state, const char* piece, int times, const char* dictionary) {
   std::string document;
@@ -121,6 +135,7 @@ void split(benchmark::State& state, const char* piece, int times, const char* di
 int register_all() {
   benchmark::RegisterBenchmark("memchr_absent_byte", memchr_absent_byte);
   benchmark::RegisterBenchmark("two_probe_ceiling", two_probe_ceiling);
+  benchmark::RegisterBenchmark("two_probe_ceiling_512", two_probe_ceiling_512);
   for (const kernel_set& set : kernel_sets()) {
     for (const char* token : kAbsent)
       benchmark::RegisterBenchmark(

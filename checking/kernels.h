@@ -3,8 +3,10 @@
 // classification of the document's bytes (checking/classify.h).
 //
 // Adding an instruction set: its kernels in dictionary/scan_<set>.cc and
-// checking/classify_<set>.cc, its entry in kernels_<family>.cc, and its name
-// in SPELLCHECK_VECTOR_SETS (CMakeLists.txt).
+// checking/classify_<set>.cc (or a slower set's classify kernel, as the
+// 512-bit set takes AVX2's), its entry in kernels_<family>.cc, and its name
+// in SPELLCHECK_VECTOR_SETS (CMakeLists.txt). A set that CI's machine may
+// lack is built once more against SIMDe for the tests (tests/simde/).
 #pragma once
 
 #include <cstddef>
@@ -13,7 +15,7 @@
 #include "dictionary/scan.h"
 
 struct kernel_set {
-  const char* name;          // as SPELLCHECK_SCAN spells it: "portable", "sse2", "avx2"
+  const char* name;          // as SPELLCHECK_SCAN spells it: "portable", "sse2", "avx2", "avx512"
   bool (*supported)();       // whether this CPU runs the set
   scan_kernel scan;
   classify_kernel classify;  // nullptr: the document is classified byte by byte

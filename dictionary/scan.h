@@ -16,6 +16,11 @@ struct scan_probes {
   unsigned char byte[3];
   int count;         // 2 or 3: how many probes the vector kernels compare
   bool cover_token;  // those probes are every byte of the token: no comparison needed
+  // How often a place matches the first two probes by chance: their
+  // frequencies multiplied, in parts per 10,000 each. `count` compares it
+  // with a limit tuned for 128 positions a round; a kernel with wider
+  // rounds meets chance pairs more often and takes its own limit.
+  unsigned long pair_frequency;
 };
 
 // Picks the token's rarest bytes as probes. Needs 1 <= token.size().

@@ -1,5 +1,6 @@
 // A whole document scan fed to the scanner in pieces of random sizes, on
-// every instruction set this CPU runs, against a count made the plain way.
+// every instruction set this CPU runs and every emulated kernel, against a
+// count made the plain way.
 // Input: one byte giving the dictionary text's length (below 128, the length
 // itself; from 128, 128 more in steps of 64, so that word lists of several
 // kilobytes are reached and tokens are held well past the token buffer's
@@ -19,6 +20,7 @@
 #include "checking/document_scan.h"
 #include "checking/kernels.h"
 #include "tests/reference.h"
+#include "tests/simde/emulated_kernels.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
@@ -52,8 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::uint32_t seed = 2166136261u;
   for (std::size_t i = 0; i < size; ++i) seed = (seed ^ data[i]) * 16777619u;
-  for (const kernel_set& set : kernel_sets()) {
-    if (!set.supported()) continue;
+  auto check = [&](const kernel_set& set) {
     choose_kernels(set);
     std::uint32_t state = seed | 1;
     told_tokens told;
@@ -79,6 +80,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (count.issue_count() != expected) std::abort();
     if (list.issue_count() != expected || told.listed != expected_list) std::abort();
     if (told.columns != expected_columns) std::abort();
-  }
+  };
+  for (const kernel_set& set : kernel_sets())
+    if (set.supported()) check(set);
+  // The kernels built against an emulation, for CPUs without their sets.
+  for (const kernel_set& set : emulated_kernel_sets()) check(set);
   return 0;
 }

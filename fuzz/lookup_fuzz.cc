@@ -1,5 +1,6 @@
 // normalise_token() and dictionary_contains() on arbitrary bytes, on every
-// instruction set this CPU runs, against the plain rules.
+// instruction set this CPU runs and every emulated kernel, against the plain
+// rules.
 // Input: one byte giving the token's length (0..71), the token, then the text.
 #include <cstdint>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include "dictionary/dictionary.h"
 #include "checking/kernels.h"
 #include "tests/reference.h"
+#include "tests/simde/emulated_kernels.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
@@ -20,8 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   normalise_token(normalised);
   if (normalised != reference_normalise(token)) std::abort();
 
-  for (const kernel_set& set : kernel_sets()) {
-    if (!set.supported()) continue;
+  auto check = [&](const kernel_set& set) {
     for (const std::string& t : {token, normalised}) {
       if (dictionary_contains(text, t, set.scan) != reference_contains(text, t)) std::abort();
       // A token cut from the text itself is always found.
@@ -31,6 +32,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!dictionary_contains(text, piece, set.scan)) std::abort();
       }
     }
-  }
+  };
+  for (const kernel_set& set : kernel_sets())
+    if (set.supported()) check(set);
+  // The kernels built against an emulation, for CPUs without their sets.
+  for (const kernel_set& set : emulated_kernel_sets()) check(set);
   return 0;
 }

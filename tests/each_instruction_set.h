@@ -1,6 +1,8 @@
-// Tests run once on each instruction set of the build: the set's kernels are
-// chosen for the whole process while the test runs, and the ones before are
-// chosen again after. A set this CPU does not run is skipped, saying so.
+// Tests run once on each instruction set of the build, and on each kernel
+// built against an emulation (tests/simde/emulated_kernels.h): the set's
+// kernels are chosen for the whole process while the test runs, and the ones
+// before are chosen again after. A set this CPU does not run is skipped,
+// saying so.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "checking/kernels.h"
+#include "tests/simde/emulated_kernels.h"
 
 class each_instruction_set : public testing::TestWithParam<const kernel_set*> {
  protected:
@@ -23,9 +26,11 @@ class each_instruction_set : public testing::TestWithParam<const kernel_set*> {
   const kernel_set& before_ = chosen_kernels();
 };
 
+// The build's sets, slowest first, then the emulated ones.
 inline std::vector<const kernel_set*> every_kernel_set() {
   std::vector<const kernel_set*> sets;
   for (const kernel_set& set : kernel_sets()) sets.push_back(&set);
+  for (const kernel_set& set : emulated_kernel_sets()) sets.push_back(&set);
   return sets;
 }
 
@@ -44,7 +49,8 @@ inline std::vector<const kernel_set*> vector_kernel_sets() {
                              return std::string(info.param->name);                  \
                            })
 
-// Names the instances of a suite by instruction set: paths/avx2, ...
+// Names the instances of a suite by instruction set: paths/avx2, ...,
+// paths/avx512_simde.
 #define INSTANTIATE_ON_EACH_INSTRUCTION_SET(suite)                                    \
   INSTANTIATE_TEST_SUITE_P(paths, suite, testing::ValuesIn(every_kernel_set()),       \
                            [](const testing::TestParamInfo<const kernel_set*>& info) { \

@@ -44,6 +44,12 @@ const choice_case kChoices[] = {
     {"prefix_is_not_a_name", "sse", "avx2", "avx2"},
     {"a_set_the_cpu_lacks_is_ignored", "avx2", "sse2", "sse2"},
     {"sse2_lacking_too", "sse2", "portable", "portable"},
+    {"unset_with_avx512", nullptr, "avx512", "avx512"},
+    {"avx512", "avx512", "avx512", "avx512"},
+    {"avx2_below_avx512", "avx2", "avx512", "avx2"},
+    {"upper_case_avx512", "AVX512", "avx512", "avx512"},
+    {"unknown_with_avx512", "avx512bw", "avx512", "avx512"},
+    {"avx512_the_cpu_lacks", "avx512", "avx2", "avx2"},
 };
 
 bool in_this_build(const char* name) {

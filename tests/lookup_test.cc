@@ -73,6 +73,33 @@ TEST_P(lookup_paths, text_at_every_alignment) {
   }
 }
 
+// Texts that are part of a larger buffer, cut where the bytes just outside
+// would complete the token: before its start, the token's first bytes;
+// after its end, its last. A kernel that looks at one position too many at
+// either end finds it. Every start in a line of memory and every length up
+// to past two 256-position rounds, so that the ends fall on every lane.
+TEST_P(lookup_paths, nothing_outside_the_text) {
+  alignas(64) static char memory[64 + 700];
+  const std::string token = "jqz";
+  for (std::size_t start = 0; start < 64; ++start) {
+    for (std::size_t size = token.size(); size <= 600; size += size < 80 ? 1 : 37) {
+      std::fill(memory, memory + sizeof memory, 'e');
+      char* text = memory + start + 2;
+      // Just before the text: "jq", its first position continues with "z".
+      std::copy(token.begin(), token.end(), text - 2);
+      ASSERT_FALSE(dictionary_contains(std::string_view(text, size), token, kernels().scan))
+          << "before the start: text at " << start << ", " << size << " bytes";
+      std::fill(memory, memory + sizeof memory, 'e');
+      // The text ends in "jq"; the byte after it is "z".
+      std::copy(token.begin(), token.end(), text + size - 2);
+      ASSERT_FALSE(dictionary_contains(std::string_view(text, size), token, kernels().scan))
+          << "past the end: text at " << start << ", " << size << " bytes";
+      ASSERT_TRUE(dictionary_contains(std::string_view(text, size + 1), token, kernels().scan))
+          << "at the end: text at " << start << ", " << size + 1 << " bytes";
+    }
+  }
+}
+
 // Matches right at 16- and 32-byte boundaries of a long text, near its end,
 // and partial matches that run off the end.
 TEST_P(lookup_paths, boundaries_and_ends) {
@@ -121,6 +148,30 @@ TEST_P(lookup_paths, long_candidates_that_differ_late) {
       expect_same(line + near_miss, token, (theme + ", at the end").c_str());
       expect_same(near_miss, token, (theme + ", the whole text").c_str());
       expect_same(line + token, token, (theme + ", the token after it").c_str());
+    }
+  }
+}
+
+// A token at every position of texts longer than several 256-position
+// rounds, starting at several places of a line of memory, and the same
+// token with one byte changed: each lane of each vector of a round, the
+// positions before the first aligned load and after the last round. One
+// token of rare letters (two probes) and one of common letters (three).
+TEST_P(lookup_paths, token_at_every_position_of_rounds) {
+  alignas(64) static char memory[64 + 1100];
+  for (const std::string token : {"jqz", "sentries"}) {
+    for (std::size_t start : {0u, 1u, 17u, 63u}) {
+      char* text = memory + start;
+      const std::string_view view(text, 1100);
+      for (std::size_t at = 0; at + token.size() <= 1100; ++at) {
+        std::fill(text, text + 1100, 'e');
+        std::copy(token.begin(), token.end(), text + at);
+        ASSERT_TRUE(dictionary_contains(view, token, kernels().scan))
+            << token << " at " << at << ", text at " << start;
+        text[at + token.size() - 1] = 'e';
+        ASSERT_EQ(dictionary_contains(view, token, kernels().scan), reference_contains(view, token))
+            << token << " cut short at " << at << ", text at " << start;
+      }
     }
   }
 }
@@ -176,6 +227,26 @@ TEST_P(lookup_paths, random_differential) {
         for (std::size_t i = 0; i < length; ++i) token += alphabet[random() % alphabet.size()];
       }
       expect_same(text, token, "random");
+    }
+  }
+}
+
+// Longer random texts, past a round of every kernel, with tokens of up to
+// 140 bytes cut from them and often changed in one byte: near misses that
+// run long, at any place of a round.
+TEST_P(lookup_paths, random_differential_long) {
+  std::mt19937 random(20261231);
+  const std::string alphabets[] = {"ab", "abc\n", "esaint\n"};
+  for (int round = 0; round < 300; ++round) {
+    const std::string& alphabet = alphabets[round % 3];
+    std::string text;
+    std::size_t size = 200 + random() % 2000;
+    for (std::size_t i = 0; i < size; ++i) text += alphabet[random() % alphabet.size()];
+    for (int t = 0; t < 8; ++t) {
+      std::size_t at = random() % size;
+      std::string token = text.substr(at, 1 + random() % 140);
+      if (t % 2 == 0) token[random() % token.size()] = alphabet[random() % alphabet.size()];
+      expect_same(text, token, "random, long");
     }
   }
 }
