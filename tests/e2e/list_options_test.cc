@@ -486,7 +486,9 @@ class list_same_file : public in_temp_dir<same_file_case> {};
 TEST_P(list_same_file, refused_and_the_run_goes_on) {
   const same_file_case& c = GetParam();
   for (const fixture& f : c.files) make_fixture(dir_.path, f);
-  run_result r = run_in_shell(dir_.path, c.name, c.script);
+  // No file may grow past 1 MiB, so that a run reading its own output ends
+  // at once (by SIGXFSZ) rather than fill the disk until the deadline.
+  run_result r = run_in_shell(dir_.path, c.name, "ulimit -f 2048 && " + c.script);
   ASSERT_FALSE(r.timed_out) << "the run did not end";
   ASSERT_TRUE(WIFEXITED(r.wait_status)) << "ended by signal " << WTERMSIG(r.wait_status);
   EXPECT_EQ(WEXITSTATUS(r.wait_status), c.status);
