@@ -185,14 +185,14 @@ enum class option_id {
   version,
 };
 
-struct option_spec {
+struct known_option {
   char short_name;        // 0 for a long option alone
   const char* long_name;  // nullptr for a short option alone
   option_id id;
   bool takes_argument;
 };
 
-constexpr option_spec kOptions[] = {
+constexpr known_option kOptions[] = {
     {'d', "dictionary", option_id::dictionary, true},
     {'n', "line-number", option_id::line_number, false},
     {0, "column", option_id::column, false},
@@ -212,7 +212,7 @@ constexpr option_spec kOptions[] = {
 // One thing the command line says.
 struct argument {
   enum kind_of { operand, option, bad, end } kind;
-  const option_spec* spec = nullptr;  // the option given
+  const known_option* given = nullptr;  // the option given
   const char* value = nullptr;  // the operand, or the option's argument
 };
 
@@ -258,7 +258,7 @@ argument argument_reader::next() {
 
 argument argument_reader::next_short() {
   const char name = *group_++;
-  for (const option_spec& o : kOptions) {
+  for (const known_option& o : kOptions) {
     if (o.short_name != name) continue;
     if (!o.takes_argument) return {argument::option, &o};
     const char* value = group_;
@@ -279,9 +279,9 @@ argument argument_reader::next_long(const char* arg) {
       equals != nullptr ? static_cast<std::size_t>(equals - name) : std::strlen(name);
   // A whole name is that option even when it begins another; a prefix must
   // stand for one option only (--quiet and --silent are one).
-  const option_spec* found = nullptr;
+  const known_option* found = nullptr;
   bool ambiguous = false;
-  for (const option_spec& o : kOptions) {
+  for (const known_option& o : kOptions) {
     if (o.long_name == nullptr || length == 0 || std::strncmp(o.long_name, name, length) != 0)
       continue;
     if (o.long_name[length] == '\0') {
@@ -300,7 +300,7 @@ argument argument_reader::next_long(const char* arg) {
   }
   if (ambiguous) {
     std::fprintf(stderr, "%s: option '%s' is ambiguous; possibilities:", kName, arg);
-    for (const option_spec& o : kOptions)
+    for (const known_option& o : kOptions)
       if (o.long_name != nullptr && std::strncmp(o.long_name, name, length) == 0)
         std::fprintf(stderr, " '--%s'", o.long_name);
     std::fputc('\n', stderr);
@@ -355,7 +355,7 @@ bool parse_options(int argc, char** argv, options& chosen) {
       chosen.input_operand = chosen.input_operand || is_standard_input(a.value);
       continue;
     }
-    switch (a.spec->id) {
+    switch (a.given->id) {
       case option_id::dictionary:
         ++chosen.dictionaries;
         chosen.dictionary_from_input = chosen.dictionary_from_input || is_standard_input(a.value);
@@ -556,14 +556,14 @@ bool load_word_lists(int argc, char** argv, const options& chosen, dictionary_lo
   std::uint64_t whole_size = 0;
   argument_reader sizes(argc, argv);
   for (argument a = sizes.next(); a.kind != argument::end; a = sizes.next()) {
-    if (a.kind != argument::option || a.spec->id != option_id::dictionary) continue;
+    if (a.kind != argument::option || a.given->id != option_id::dictionary) continue;
     const std::int64_t size =
         is_standard_input(a.value) ? text_file_size(stdin) : text_file_size_at(a.value);
     if (size > 0) whole_size += static_cast<std::uint64_t>(size) + 1;
   }
   argument_reader lists(argc, argv);
   for (argument a = lists.next(); a.kind != argument::end; a = lists.next()) {
-    if (a.kind != argument::option || a.spec->id != option_id::dictionary) continue;
+    if (a.kind != argument::option || a.given->id != option_id::dictionary) continue;
     const bool standard_input = is_standard_input(a.value);
     const char* name = standard_input ? kStandardInput : a.value;
     text_reader file;
