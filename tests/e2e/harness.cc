@@ -151,11 +151,24 @@ std::string read_all(const std::string& path) {
 }
 
 
-std::vector<std::string> program_command(const std::vector<std::string>& arguments) {
+namespace {
+
+std::vector<std::string> command_of(const std::string& program,
+                                    const std::vector<std::string>& arguments) {
   std::vector<std::string> args = emulator;
-  args.push_back(program_path);
+  args.push_back(program);
   args.insert(args.end(), arguments.begin(), arguments.end());
   return args;
+}
+
+}  // namespace
+
+std::vector<std::string> program_command(const std::vector<std::string>& arguments) {
+  return command_of(program_path, arguments);
+}
+
+std::vector<std::string> list_command(const std::vector<std::string>& arguments) {
+  return command_of(list_program_path, arguments);
 }
 
 void exec_command(std::vector<std::string> args) {
@@ -205,10 +218,7 @@ pid_t start_program(const std::string& dir, const std::vector<std::string>& argu
 
 pid_t start_list_program(const std::string& dir, const std::vector<std::string>& arguments,
                          int in_fd, int out_fd, int err_fd) {
-  std::vector<std::string> args = emulator;
-  args.push_back(list_program_path);
-  args.insert(args.end(), arguments.begin(), arguments.end());
-  return start_command(dir, args, in_fd, out_fd, err_fd);
+  return start_command(dir, list_command(arguments), in_fd, out_fd, err_fd);
 }
 
 pseudo_terminal::pseudo_terminal() {

@@ -88,6 +88,8 @@ std::string read_all(const std::string& path);
 
 // The program's command line, through the emulator if there is one.
 std::vector<std::string> program_command(const std::vector<std::string>& arguments);
+// spellcheck-list's command line, the same way.
+std::vector<std::string> list_command(const std::vector<std::string>& arguments);
 
 [[noreturn]] void exec_command(std::vector<std::string> args);
 

@@ -663,10 +663,9 @@ TEST_P(list_columns, counted_in_bytes_from_1) {
   const int err_fd = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   int input[2];
   ASSERT_EQ(pipe(input), 0);
-  std::vector<std::string> args = emulator;
-  args.push_back(list_program_path);
-  args.push_back("--column");
-  if (c.from == column_input::file) args.push_back("doc.txt");
+  std::vector<std::string> arguments = {"--column"};
+  if (c.from == column_input::file) arguments.push_back("doc.txt");
+  const std::vector<std::string> args = list_command(arguments);
   child_process run(fork());
   if (run.pid() == 0) {
     if (chdir(dir_.path.c_str()) != 0) _exit(126);
@@ -728,8 +727,7 @@ TEST_P(list_console_names, shown_as_written) {
   make_fixture(dir_.path, file(japanese, "hello\n"));
   pseudo_terminal terminal;
   ASSERT_TRUE(terminal.ok());
-  std::vector<std::string> args = emulator;
-  args.insert(args.end(), {list_program_path, "-L", cafe, japanese, "absent-" + cafe});
+  const std::vector<std::string> args = list_command({"-L", cafe, japanese, "absent-" + cafe});
   child_process run(fork());
   if (run.pid() == 0) {
     close(terminal.master);

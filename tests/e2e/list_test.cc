@@ -258,9 +258,7 @@ TEST_P(list_on_terminal, each_line_shows_before_the_input_ends) {
   close(release[0]);
   pseudo_terminal terminal;
   ASSERT_TRUE(terminal.ok());
-  std::vector<std::string> args = emulator;
-  args.push_back(list_program_path);
-  args.insert(args.end(), {"-n", "doc.fifo"});
+  const std::vector<std::string> args = list_command({"-n", "doc.fifo"});
   child_process run(fork());
   if (run.pid() == 0) {
     close(terminal.master);

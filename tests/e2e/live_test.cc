@@ -22,17 +22,11 @@ namespace {
 // `terminal`, standard output is that terminal, as the leader of its session.
 pid_t start_list(const std::string& dir, const std::vector<std::string>& arguments, int in_fd,
                  int out_fd, int err_fd, const pseudo_terminal* terminal = nullptr) {
-  std::vector<std::string> args = emulator;
-  args.push_back(list_program_path);
-  args.insert(args.end(), arguments.begin(), arguments.end());
+  if (terminal == nullptr) return start_list_program(dir, arguments, in_fd, out_fd, err_fd);
+  const std::vector<std::string> args = list_command(arguments);
   pid_t pid = fork();
   if (pid == 0) {
-    if (chdir(dir.c_str()) != 0) _exit(126);
-    if (terminal != nullptr) {
-      if (login_tty(terminal->slave) != 0) _exit(126);
-    } else {
-      dup2(out_fd, STDOUT_FILENO);
-    }
+    if (chdir(dir.c_str()) != 0 || login_tty(terminal->slave) != 0) _exit(126);
     dup2(in_fd, STDIN_FILENO);
     dup2(err_fd, STDERR_FILENO);
     exec_command(args);
