@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <string_view>
 
-#include "checking/byte_classes.h"
 #include "checking/checking.h"
 #include "checking/token_buffer.h"
 #include "platform/text_file.h"

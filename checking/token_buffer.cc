@@ -12,12 +12,15 @@ constexpr std::size_t kFirstCapacity = 256;
 
 }  // namespace
 
-bool grow_buffer(byte_buffer& bytes, std::size_t& capacity, std::size_t needed) {
-  void* grown = std::realloc(bytes.get(), needed);
+// Exactly `needed`, not a multiple: realloc() of a large block remaps its
+// pages instead of copying them, so a long token that grows piece by piece
+// never needs its old and new blocks side by side.
+bool token_buffer::grow(std::size_t needed) {
+  void* grown = std::realloc(bytes_.get(), needed);
   if (grown == nullptr) return false;
-  (void)bytes.release();
-  bytes.reset(static_cast<unsigned char*>(grown));
-  capacity = needed;
+  (void)bytes_.release();
+  bytes_.reset(static_cast<unsigned char*>(grown));
+  capacity_ = needed;
   return true;
 }
 
@@ -29,7 +32,7 @@ bool token_buffer::append(const unsigned char* from, const unsigned char* to,
   if (size_ == limit) return true;
   const std::size_t needed = std::min(size_ + static_cast<std::size_t>(to - from), limit);
   if (needed > capacity_ &&
-      !grow_buffer(bytes_, capacity_, std::max(needed, std::min(kFirstCapacity, limit))))
+      !grow(std::max(needed, std::min(kFirstCapacity, limit))))
     return false;
   size_ += normalise_bytes(from, to, bytes_.get() + size_, limit - size_);
   return true;

@@ -8,17 +8,6 @@
 #include <memory>
 #include <string_view>
 
-// Grows `bytes` of `capacity` bytes to `needed`, keeping its contents; false,
-// with the buffer as it was, when memory has run out. Exactly `needed`, not a
-// multiple: realloc() of a large block remaps its pages instead of copying
-// them, so a long token that grows piece by piece never needs its old and new
-// blocks side by side.
-struct free_bytes {
-  void operator()(unsigned char* bytes) const { std::free(bytes); }
-};
-using byte_buffer = std::unique_ptr<unsigned char[], free_bytes>;
-bool grow_buffer(byte_buffer& bytes, std::size_t& capacity, std::size_t needed);
-
 class token_buffer {
  public:
   // Appends the lookup form of [from, to), which holds no whitespace, never
@@ -31,7 +20,14 @@ class token_buffer {
   void clear() { size_ = 0; }
 
  private:
-  byte_buffer bytes_;
+  // Grows the buffer to `needed` bytes, keeping what it holds; false, with
+  // the buffer as it was, when memory has run out.
+  bool grow(std::size_t needed);
+
+  struct free_bytes {
+    void operator()(unsigned char* bytes) const { std::free(bytes); }
+  };
+  std::unique_ptr<unsigned char[], free_bytes> bytes_;
   std::size_t size_ = 0;
   std::size_t capacity_ = 0;
 };
