@@ -53,6 +53,9 @@ constexpr char kUsage[] =
     "      --column               start each line with the word's line number and\n"
     "                             column, the byte of the line it starts at,\n"
     "                             from 1: LINE:COLUMN:word\n"
+    "  -S, --suggest[=N]          follow each word with up to N corrections from\n"
+    "                             the word list (1 to 20, default 5), best first:\n"
+    "                             word: first, second (none: \"word: \")\n"
     "  -c, --count                write only the number of missing words per file\n"
     "  -l, --files-with-matches   write only the names of the files with a\n"
     "                             missing word\n"
@@ -181,32 +184,38 @@ enum class option_id {
   no_filename,
   no_messages,
   recursive,
+  suggest,
   help,
   version,
 };
+
+// An optional argument is only ever joined to its option (-S3,
+// --suggest=3), so that the word after it stays an operand.
+enum class takes { nothing, argument, optional_argument };
 
 struct known_option {
   char short_name;        // 0 for a long option alone
   const char* long_name;  // nullptr for a short option alone
   option_id id;
-  bool takes_argument;
+  takes argument;
 };
 
 constexpr known_option kOptions[] = {
-    {'d', "dictionary", option_id::dictionary, true},
-    {'n', "line-number", option_id::line_number, false},
-    {0, "column", option_id::column, false},
-    {'c', "count", option_id::count, false},
-    {'l', "files-with-matches", option_id::files_with_missing, false},
-    {'L', "files-without-match", option_id::files_without_missing, false},
-    {'q', "quiet", option_id::quiet, false},
-    {0, "silent", option_id::quiet, false},
-    {'H', "with-filename", option_id::with_filename, false},
-    {'h', "no-filename", option_id::no_filename, false},
-    {'s', "no-messages", option_id::no_messages, false},
-    {'r', "recursive", option_id::recursive, false},
-    {0, "help", option_id::help, false},
-    {0, "version", option_id::version, false},
+    {'d', "dictionary", option_id::dictionary, takes::argument},
+    {'n', "line-number", option_id::line_number, takes::nothing},
+    {0, "column", option_id::column, takes::nothing},
+    {'c', "count", option_id::count, takes::nothing},
+    {'l', "files-with-matches", option_id::files_with_missing, takes::nothing},
+    {'L', "files-without-match", option_id::files_without_missing, takes::nothing},
+    {'q', "quiet", option_id::quiet, takes::nothing},
+    {0, "silent", option_id::quiet, takes::nothing},
+    {'H', "with-filename", option_id::with_filename, takes::nothing},
+    {'h', "no-filename", option_id::no_filename, takes::nothing},
+    {'s', "no-messages", option_id::no_messages, takes::nothing},
+    {'r', "recursive", option_id::recursive, takes::nothing},
+    {'S', "suggest", option_id::suggest, takes::optional_argument},
+    {0, "help", option_id::help, takes::nothing},
+    {0, "version", option_id::version, takes::nothing},
 };
 
 // One thing the command line says.
@@ -260,10 +269,11 @@ argument argument_reader::next_short() {
   const char name = *group_++;
   for (const known_option& o : kOptions) {
     if (o.short_name != name) continue;
-    if (!o.takes_argument) return {argument::option, &o};
+    if (o.argument == takes::nothing) return {argument::option, &o};
     const char* value = group_;
     group_ = nullptr;
     if (*value != '\0') return {argument::option, &o, value};
+    if (o.argument == takes::optional_argument) return {argument::option, &o};
     if (at_ < argc_) return {argument::option, &o, argv_[at_++]};
     std::fprintf(stderr, "%s: option requires an argument -- '%c'\n", kName, name);
     return {argument::bad};
@@ -306,12 +316,13 @@ argument argument_reader::next_long(const char* arg) {
     std::fputc('\n', stderr);
     return {argument::bad};
   }
-  if (!found->takes_argument) {
+  if (found->argument == takes::nothing) {
     if (equals == nullptr) return {argument::option, found};
     std::fprintf(stderr, "%s: option '--%s' doesn't allow an argument\n", kName, found->long_name);
     return {argument::bad};
   }
   if (equals != nullptr) return {argument::option, found, equals + 1};
+  if (found->argument == takes::optional_argument) return {argument::option, found};
   if (at_ < argc_) return {argument::option, found, argv_[at_++]};
   std::fprintf(stderr, "%s: option '--%s' requires an argument\n", kName, found->long_name);
   return {argument::bad};
@@ -329,6 +340,7 @@ struct options {
   enum class names { by_files, always, never } names = names::by_files;
   bool no_messages = false;
   bool recursive = false;
+  std::size_t corrections = 0;  // wanted after each word; 0: none
   bool help = false;
   bool version = false;
   int dictionaries = 0;
@@ -339,6 +351,27 @@ struct options {
 };
 
 bool is_standard_input(const char* file) { return std::strcmp(file, "-") == 0; }
+
+// The N of --suggest=N, 1 to kMostCorrections; kDefaultCorrections when
+// none is given.
+constexpr std::size_t kDefaultCorrections = 5;
+bool read_corrections(const char* value, std::size_t& corrections) {
+  if (value == nullptr) {
+    corrections = kDefaultCorrections;
+    return true;
+  }
+  std::size_t n = 0;
+  const char* p = value;
+  for (; *p >= '0' && *p <= '9' && n <= kMostCorrections; ++p)
+    n = n * 10 + static_cast<std::size_t>(*p - '0');
+  if (*p != '\0' || p == value || n < 1 || n > kMostCorrections) {
+    std::fprintf(stderr, "%s: invalid number of corrections: '%s' (from 1 to %zu)\n", kName,
+                 value, kMostCorrections);
+    return false;
+  }
+  corrections = n;
+  return true;
+}
 
 // Reads every option; false on a bad one, after saying why.
 bool parse_options(int argc, char** argv, options& chosen) {
@@ -370,6 +403,12 @@ bool parse_options(int argc, char** argv, options& chosen) {
       case option_id::no_filename: chosen.names = options::names::never; break;
       case option_id::no_messages: chosen.no_messages = true; break;
       case option_id::recursive: chosen.recursive = true; break;
+      case option_id::suggest:
+        if (!read_corrections(a.value, chosen.corrections)) {
+          suggest_help();
+          return false;
+        }
+        break;
       case option_id::help: chosen.help = true; break;
       case option_id::version: chosen.version = true; break;
     }
@@ -414,6 +453,21 @@ struct listing {
   bool found = false;
 };
 
+// ": " and the corrections, best first, separated by ", "; nothing after
+// the ": " when there is none. No correction holds whitespace, so the
+// token's own bytes end at the line's last ": ".
+void write_corrections(output& out, std::string_view dictionary_text, const missing_token& token,
+                       std::size_t wanted) {
+  out.write(": ", 2);
+  const correction_list found = suggest_corrections(
+      dictionary_text,
+      std::string_view(reinterpret_cast<const char*>(token.lookup), token.lookup_size), wanted);
+  for (std::size_t k = 0; k < found.count; ++k) {
+    if (k > 0) out.write(", ", 2);
+    out.write(reinterpret_cast<const char*>(found.best[k].word), found.best[k].size);
+  }
+}
+
 bool list_token(void* context, const missing_token& token) {
   listing& l = *static_cast<listing*>(context);
   const options& chosen = l.run->chosen;
@@ -436,6 +490,7 @@ bool list_token(void* context, const missing_token& token) {
   }
   out.write(token.bytes, token.size);
   if (token.shortened) out.write("...", 3);
+  if (chosen.corrections != 0) write_corrections(out, l.run->dictionary_text, token, chosen.corrections);
   out.end_line();
   return !out.failed();
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "checking/byte_classes.h"
 #include "checking/check_file.h"
 
 // Counts the lines and the bytes of the last one from `counted_to_` up to
@@ -27,7 +28,9 @@ void listing_sink::count_to(const unsigned char* to) {
 bool listing_sink::hand_over(const unsigned char* bytes, std::size_t size, std::uint64_t length,
                              std::uint64_t column) {
   ++count_;
-  missing_token token{reinterpret_cast<const char*>(bytes), size, false, lines_ + 1, column};
+  missing_token token{reinterpret_cast<const char*>(bytes), size,    false,
+                      lines_ + 1,                          column,  lookup_,
+                      lookup_size_};
   if (length > kShortenedToken) {
     std::size_t cut = kShortenedToken;
     // Back to the first byte of a character: at most three continuation bytes.
@@ -42,6 +45,7 @@ bool listing_sink::hand_over(const unsigned char* bytes, std::size_t size, std::
 bool listing_sink::missing(const unsigned char* start, const unsigned char* stop) {
   count_to(start);
   const std::size_t size = static_cast<std::size_t>(stop - start);
+  lookup_size_ = normalise_bytes(start, stop, lookup_, sizeof lookup_);
   return hand_over(start, size, size, line_bytes_ + 1);
 }
 
@@ -51,7 +55,9 @@ bool listing_sink::carried(const unsigned char* from, const unsigned char* to, b
     original_length_ = 0;
     count_to(from);
     original_column_ = line_bytes_ + 1;
+    lookup_size_ = 0;
   }
+  lookup_size_ += normalise_bytes(from, to, lookup_ + lookup_size_, sizeof lookup_ - lookup_size_);
   const std::size_t size = static_cast<std::size_t>(to - from);
   original_length_ += size;
   const std::size_t keep = std::min(size, sizeof original_ - original_size_);

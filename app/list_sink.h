@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "checking/checking.h"
+#include "checking/suggest.h"
 #include "checking/token_buffer.h"
 #include "platform/text_file.h"
 
@@ -19,6 +20,10 @@ struct missing_token {
   bool shortened;      // longer than kShortenedToken
   std::uint64_t line;  // the document's line it stands on, from 1
   std::uint64_t column;  // the byte of that line it starts at, from 1
+  // Its lookup form, as far as corrections are sought for it: a size above
+  // kLongestCorrected says it is longer, and gets none. Valid as `bytes` is.
+  const unsigned char* lookup;
+  std::size_t lookup_size;
 };
 
 // A token longer than this is handed over as its first bytes: this many, or
@@ -64,6 +69,10 @@ class listing_sink {
   unsigned char original_[kShortenedToken + 1];
   std::size_t original_size_ = 0;
   std::uint64_t original_length_ = 0;
+  // The lookup form of the token being handed over, and one byte more to
+  // tell that it is longer than corrections are sought for.
+  unsigned char lookup_[kLongestCorrected + 1];
+  std::size_t lookup_size_ = 0;
   // Where a carried token started on its line.
   std::uint64_t original_column_ = 0;
   // Lines counted up to `counted_to_` in the piece being fed, and the bytes

@@ -1,6 +1,7 @@
-// The vector kernels of both scans, one set per instruction set, chosen once
-// for the process: the scan of the word list (dictionary/scan.h) and the
-// classification of the document's bytes (checking/classify.h).
+// The vector kernels of the scans, one set per instruction set, chosen once
+// for the process: the scan of the word list (dictionary/scan.h), the
+// classification of the document's bytes (checking/classify.h) and the sieve
+// of the word list for corrections (checking/word_sieve.h).
 //
 // Adding an instruction set: its kernels in dictionary/scan_<set>.cc and
 // checking/classify_<set>.cc (or a slower set's classify kernel, as the
@@ -12,6 +13,7 @@
 #include <cstddef>
 
 #include "checking/classify.h"
+#include "checking/word_sieve.h"
 #include "dictionary/scan.h"
 
 struct kernel_set {
@@ -19,6 +21,7 @@ struct kernel_set {
   bool (*supported)();       // whether this CPU runs the set
   scan_kernel scan;
   classify_kernel classify;  // nullptr: the document is classified byte by byte
+  sieve_kernel sieve;        // the first pass of a search for corrections
 };
 
 // Every set of this build, slowest first; the first is the portable one,

@@ -6,7 +6,7 @@ namespace {
 bool always() { return true; }
 
 const kernel_set kSets[] = {
-    {"portable", always, scan_portable, nullptr},
+    {"portable", always, scan_portable, nullptr, sieve_portable},
 };
 
 }  // namespace

@@ -13,6 +13,7 @@ bool runs_here(const kernel_set& set) { return set.supported(); }
 
 const std::vector<kernel_set>& emulated_kernel_sets() {
   static const std::vector<kernel_set> sets = {
-      {"avx512_simde", always, scan_avx512_simde, kernels_for(nullptr, runs_here).classify}};
+      {"avx512_simde", always, scan_avx512_simde, kernels_for(nullptr, runs_here).classify,
+       kernels_for(nullptr, runs_here).sieve}};
   return sets;
 }

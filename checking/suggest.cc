@@ -1,0 +1,249 @@
+#include "checking/suggest.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "checking/byte_classes.h"
+#include "checking/kernels.h"
+#include "checking/word_sieve.h"
+#include "dictionary/dictionary.h"
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// What a slip of the fingers is likely to do, in cost units: one plain edit
+// costs 100. Measured on typing slips made from one list's words
+// (bench/suggest/), and checked on real misspellings that were not used to
+// set them.
+struct slip_costs {
+  unsigned swap;          // two neighbouring letters typed in the wrong order
+  unsigned vowel;         // one vowel for another
+  unsigned neighbour;     // a key next to the right one on a QWERTY keyboard
+  unsigned substitution;  // any other byte for another
+  unsigned lost_double;   // one letter of a doubled pair left out
+  unsigned lost;          // any other byte left out
+  unsigned doubled;       // a letter typed twice
+  unsigned brushed;       // a key beside one of its neighbours typed as well
+  unsigned inserted;      // any other byte too many
+  unsigned first;         // added when the edit touches the first letter
+};
+constexpr slip_costs kSlip{60, 60, 70, 100, 50, 80, 50, 70, 90, 20};
+
+// The keys beside each letter on a QWERTY keyboard, as bits 0 ('a') to 25.
+struct keyboard {
+  std::uint32_t beside[26];
+};
+constexpr keyboard make_keyboard() {
+  const char* pairs[] = {"qw", "we", "er", "rt", "ty", "yu", "ui", "io", "op", "as", "sd",
+                         "df", "fg", "gh", "hj", "jk", "kl", "zx", "xc", "cv", "vb", "bn",
+                         "nm", "qa", "wa", "ws", "es", "ed", "rd", "rf", "tf", "tg", "yg",
+                         "yh", "uh", "uj", "ij", "ik", "ok", "ol", "pl", "az", "sz", "sx",
+                         "dx", "dc", "fc", "fv", "gv", "gb", "hb", "hn", "jn", "jm", "km"};
+  keyboard k{};
+  for (const char* pair : pairs) {
+    const int a = pair[0] - 'a', b = pair[1] - 'a';
+    k.beside[a] |= std::uint32_t{1} << b;
+    k.beside[b] |= std::uint32_t{1} << a;
+  }
+  return k;
+}
+constexpr keyboard kKeyboard = make_keyboard();
+
+bool is_letter(unsigned char c) { return c >= 'a' && c <= 'z'; }
+bool is_vowel(unsigned char c) {
+  return c == 'a' || c == 'e' || c == 'i' || c == 'o' || c == 'u' || c == 'y';
+}
+bool beside(unsigned char a, unsigned char b) {
+  return is_letter(a) && is_letter(b) && (kKeyboard.beside[a - 'a'] >> (b - 'a') & 1) != 0;
+}
+
+unsigned substitution_cost(unsigned char meant, unsigned char typed) {
+  if (is_vowel(meant) && is_vowel(typed)) return kSlip.vowel;
+  if (beside(meant, typed)) return kSlip.neighbour;
+  return kSlip.substitution;
+}
+
+// ---------------------------------------------------------------------------
+// The search for one word.
+
+struct search {
+  std::string_view text;
+  const unsigned char* typed;  // the misspelt word's lookup form
+  std::size_t typed_size;
+  std::uint64_t match[256];  // bit i set where typed[i] is the byte
+  int left[256];             // how many times each byte stands in it
+  std::size_t wanted;
+  scan_kernel scan;
+  correction_list found;
+};
+
+// Hyyrö's bit-vector form of the optimal string alignment distance: the
+// columns of the distance table kept as vertical differences in bit vectors,
+// one bit per byte of the typed word, with the transposition term that tells
+// where two swapped bytes meet.
+unsigned distance_with(const std::uint64_t* match, std::size_t m, const unsigned char* b,
+                       std::size_t n) {
+  const std::uint64_t high = std::uint64_t{1} << (m - 1);
+  std::uint64_t plus = m == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << m) - 1;
+  std::uint64_t minus = 0, diagonal = 0, last_match = 0;
+  unsigned distance = static_cast<unsigned>(m);
+  for (std::size_t j = 0; j < n; ++j) {
+    const std::uint64_t eq = match[b[j]];
+    const std::uint64_t swapped = ((~diagonal & eq) << 1) & last_match;
+    diagonal = (((eq & plus) + plus) ^ plus) | eq | minus | swapped;
+    std::uint64_t h_plus = minus | ~(diagonal | plus);
+    std::uint64_t h_minus = plus & diagonal;
+    if ((h_plus & high) != 0) ++distance;
+    else if ((h_minus & high) != 0) --distance;
+    h_plus = (h_plus << 1) | 1;
+    h_minus <<= 1;
+    plus = h_minus | ~(diagonal | h_plus);
+    minus = h_plus & diagonal;
+    last_match = eq;
+  }
+  return distance;
+}
+
+// The weighted table, for the few words within two edits.
+unsigned weighted_cost(const unsigned char* t, std::size_t m, const unsigned char* c,
+                       std::size_t n) {
+  // cost[i][j]: the cheapest way to type c[0, i) as t[0, j).
+  constexpr std::size_t kSide = kLongestCorrected + 3;
+  unsigned cost[kSide][kSide];
+  auto lost = [&](std::size_t i) {  // c[i] left out
+    const bool pair = (i > 0 && c[i - 1] == c[i]) || (i + 1 < n && c[i + 1] == c[i]);
+    return (pair ? kSlip.lost_double : kSlip.lost) + (i == 0 ? kSlip.first : 0);
+  };
+  auto extra = [&](std::size_t j) {  // t[j] typed too
+    unsigned w = kSlip.inserted;
+    if ((j > 0 && t[j - 1] == t[j]) || (j + 1 < m && t[j + 1] == t[j])) w = kSlip.doubled;
+    else if ((j > 0 && beside(t[j - 1], t[j])) || (j + 1 < m && beside(t[j + 1], t[j])))
+      w = kSlip.brushed;
+    return w + (j == 0 ? kSlip.first : 0);
+  };
+  cost[0][0] = 0;
+  for (std::size_t j = 1; j <= m; ++j) cost[0][j] = cost[0][j - 1] + extra(j - 1);
+  for (std::size_t i = 1; i <= n; ++i) {
+    cost[i][0] = cost[i - 1][0] + lost(i - 1);
+    for (std::size_t j = 1; j <= m; ++j) {
+      unsigned best = cost[i - 1][j] + lost(i - 1);
+      best = std::min(best, cost[i][j - 1] + extra(j - 1));
+      const unsigned char meant = c[i - 1], typed = t[j - 1];
+      const unsigned first = i == 1 || j == 1 ? kSlip.first : 0;
+      best = std::min(best, cost[i - 1][j - 1] +
+                                (meant == typed ? 0 : substitution_cost(meant, typed) + first));
+      if (i > 1 && j > 1 && meant == t[j - 2] && c[i - 2] == typed && meant != typed)
+        best = std::min(best, cost[i - 2][j - 2] + kSlip.swap + (i == 2 ? kSlip.first : 0));
+      cost[i][j] = best;
+    }
+  }
+  return cost[n][m];
+}
+
+bool ranks_before(const correction& a, unsigned cost, std::size_t place) {
+  return a.cost < cost || (a.cost == cost && a.place < place);
+}
+
+// Each word the sieve lets through: its distance, then its rank against the
+// best so far, and only then, for a word that the lookup form changes, the
+// lookup that tells whether it would be counted itself.
+void consider(void* context, const unsigned char* entry, std::size_t entry_size) {
+  search& s = *static_cast<search*>(context);
+  unsigned char form[kLongestCorrected + 2];
+  // The sieve passes only words whose form fits.
+  const std::size_t size = normalise_bytes(entry, entry + entry_size, form, sizeof form);
+  // Each edit adds at most one byte that the typed word lacks and takes at
+  // most one that it has: a far cheaper test than the distance, which most
+  // words that the sieve lets through fail.
+  std::size_t extra = 0;
+  for (std::size_t i = 0; i < size; ++i) extra += s.left[form[i]]-- <= 0;
+  for (std::size_t i = 0; i < size; ++i) ++s.left[form[i]];
+  if (extra > 2 || s.typed_size - (size - extra) > 2) return;
+  const unsigned edits = distance_with(s.match, s.typed_size, form, size);
+  if (edits > 2) return;
+  const unsigned cost = weighted_cost(s.typed, s.typed_size, form, size);
+  const std::size_t place = static_cast<std::size_t>(
+      entry - reinterpret_cast<const unsigned char*>(s.text.data()));
+  correction_list& list = s.found;
+  if (list.count == s.wanted && !ranks_before(correction{{}, 0, 0, cost, place},
+                                              list.best[list.count - 1].cost,
+                                              list.best[list.count - 1].place))
+    return;
+  for (std::size_t k = 0; k < list.count; ++k)
+    if (list.best[k].size == size && std::memcmp(list.best[k].word, form, size) == 0) return;
+  const bool as_entry = size == entry_size && std::memcmp(form, entry, size) == 0;
+  if (!as_entry &&
+      !dictionary_contains(s.text, std::string_view(reinterpret_cast<const char*>(form), size),
+                           s.scan))
+    return;
+  std::size_t at = list.count < s.wanted ? list.count++ : list.count - 1;
+  for (; at > 0 && !ranks_before(list.best[at - 1], cost, place); --at)
+    list.best[at] = list.best[at - 1];
+  correction& c = list.best[at];
+  std::memcpy(c.word, form, size);
+  c.size = size;
+  c.edits = edits;
+  c.cost = cost;
+  c.place = place;
+}
+
+void fill_pattern(sieve_pattern& p, const unsigned char* typed, std::size_t m) {
+  p.shortest = m > 3 ? m - 2 : 1;
+  p.span = m + 2 - p.shortest;
+  std::memset(p.kind, kSieveForeign, sizeof p.kind);
+  std::memset(p.in_word, 0, sizeof p.in_word);
+  auto admit = [&](unsigned char b) {
+    p.kind[b] = 0;
+    p.in_word[b & 15] = static_cast<unsigned char>(p.in_word[b & 15] | 1u << ((b >> 4) & 7));
+  };
+  for (std::size_t i = 0; i < m; ++i) {
+    admit(typed[i]);
+    if (is_letter(typed[i])) admit(static_cast<unsigned char>(typed[i] - ('a' - 'A')));
+  }
+  for (const char* d = kStrippedPunctuation; *d != '\0'; ++d)
+    p.kind[static_cast<unsigned char>(*d)] = kSieveDrop;
+  for (const char* w = kWhitespace; *w != '\0'; ++w)
+    p.kind[static_cast<unsigned char>(*w)] = kSieveSpace;
+}
+
+}  // namespace
+
+unsigned alignment_distance(std::string_view a, std::string_view b) {
+  std::uint64_t match[256] = {};
+  for (std::size_t i = 0; i < a.size(); ++i)
+    match[static_cast<unsigned char>(a[i])] |= std::uint64_t{1} << i;
+  return distance_with(match, a.size(), reinterpret_cast<const unsigned char*>(b.data()),
+                       b.size());
+}
+
+unsigned correction_cost(std::string_view typed, std::string_view candidate) {
+  return weighted_cost(reinterpret_cast<const unsigned char*>(typed.data()), typed.size(),
+                       reinterpret_cast<const unsigned char*>(candidate.data()),
+                       candidate.size());
+}
+
+correction_list suggest_corrections(std::string_view dictionary_text, std::string_view word,
+                                    std::size_t wanted) {
+  search s;
+  s.found.count = 0;
+  if (word.empty() || word.size() > kLongestCorrected || wanted == 0) return s.found;
+  s.text = dictionary_text;
+  s.typed = reinterpret_cast<const unsigned char*>(word.data());
+  s.typed_size = word.size();
+  std::memset(s.match, 0, sizeof s.match);
+  std::memset(s.left, 0, sizeof s.left);
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    s.match[s.typed[i]] |= std::uint64_t{1} << i;
+    ++s.left[s.typed[i]];
+  }
+  s.wanted = std::min(wanted, kMostCorrections);
+  const kernel_set& kernels = chosen_kernels();
+  s.scan = kernels.scan;
+  sieve_pattern pattern;
+  fill_pattern(pattern, s.typed, s.typed_size);
+  const sieve_kernel sieve = kernels.sieve != nullptr ? kernels.sieve : sieve_portable;
+  sieve(reinterpret_cast<const unsigned char*>(dictionary_text.data()), dictionary_text.size(),
+        pattern, consider, &s);
+  return s.found;
+}
