@@ -1,33 +1,11 @@
-// Each half of a byte picks a table entry with one shuffle: the dropped
-// characters' table is fixed, the misspelt word's is the pattern's
-// `in_word`. Whitespace is 0x20 or 0x09..0x0D, tested as classify_avx2.cc
+// Each half of a byte picks a table entry with one shuffle, from the
+// pattern's `dropped` and `in_word`. Whitespace is 0x20 or 0x09..0x0D, tested as classify_avx2.cc
 // does.
 #include <immintrin.h>
 
 #include "checking/sieve_loop.h"
 
 namespace {
-
-// Bit (b >> 4) of kDropByLow[b & 15] is set when b is one of the 25
-// characters the lookup form drops: ()/"'!@#$%^&*-+=,.?`~[]{}. All of them
-// are below 0x80, so the eight bits cover them exactly.
-constexpr unsigned char make_drop_entry(int low) {
-  const char set[] = "()/\"'!@#$%^&*-+=,.?`~[]{}";
-  unsigned char bits = 0;
-  for (const char* p = set; *p != '\0'; ++p)
-    if ((static_cast<unsigned char>(*p) & 15) == low) bits |= static_cast<unsigned char>(1u << (static_cast<unsigned char>(*p) >> 4));
-  return bits;
-}
-
-struct drop_table {
-  unsigned char bits[16];
-};
-constexpr drop_table make_drop_table() {
-  drop_table t{};
-  for (int low = 0; low < 16; ++low) t.bits[low] = make_drop_entry(low);
-  return t;
-}
-constexpr drop_table kDropByLow = make_drop_table();
 
 __attribute__((target("avx2"))) inline void classify32(const unsigned char* at, __m256i drop_low,
                                                        __m256i word_low, std::uint32_t* space,
@@ -81,7 +59,7 @@ __attribute__((target("avx2,popcnt,bmi"))) void sieve_avx2(const unsigned char* 
                                                            std::size_t size,
                                                            const sieve_pattern& pattern,
                                                            sieve_sink sink, void* context) {
-  const __m128i drop128 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kDropByLow.bits));
+  const __m128i drop128 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pattern.dropped));
   const __m128i word128 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pattern.in_word));
   const __m256i drop_low = _mm256_broadcastsi128_si256(drop128);
   const __m256i word_low = _mm256_broadcastsi128_si256(word128);

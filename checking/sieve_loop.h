@@ -13,10 +13,11 @@ struct sieve_masks {
   std::uint64_t space, drop, foreign;
 };
 
-// The words are told apart by their whitespace alone; what a word holds is
-// counted as differences of running totals of the other two masks, so that
-// a word costs a few instructions however long it is and wherever blocks
-// cut it.
+// Most words have three foreign bytes or more, and are set aside for a whole
+// block at once: with the word ends as stops, subtracting a bit at the
+// start of each word clears its first foreign byte, or its end when it has
+// none, and no borrow crosses an end. Three rounds clear the end of every
+// word with at most two. Only those ends are visited, to measure their words.
 template <typename Classify>
 __attribute__((always_inline)) inline void sieve_blocks(const unsigned char* text,
                                                         std::size_t size,
@@ -24,9 +25,10 @@ __attribute__((always_inline)) inline void sieve_blocks(const unsigned char* tex
                                                         sieve_sink sink, void* context,
                                                         const Classify& classify) {
   const std::uint64_t shortest = pattern.shortest, span = pattern.span;
-  std::uint64_t start = 0;  // of the word being read, in the text
-  std::uint64_t drops = 0, foreign = 0;          // before the block
-  std::uint64_t start_drops = 0, start_foreign = 0;  // before the word
+  // The word that runs on past the last block: where it started, its
+  // dropped bytes and its foreign ones (up to 3) so far.
+  std::uint64_t start = 0, start_drops = 0;
+  unsigned start_foreign = 0;
   unsigned char last[64];
   for (std::size_t at = 0; at < size; at += 64) {
     const unsigned char* block = text + at;
@@ -37,31 +39,48 @@ __attribute__((always_inline)) inline void sieve_blocks(const unsigned char* tex
       block = last;
     }
     const sieve_masks m = classify(block, pattern);
-    for (std::uint64_t ends = m.space; ends != 0; ends &= ends - 1) {
-      const unsigned k = static_cast<unsigned>(__builtin_ctzll(ends));
-      const std::uint64_t before = (std::uint64_t{1} << k) - 1;
-      const std::uint64_t end_drops = drops + static_cast<unsigned>(__builtin_popcountll(m.drop & before));
-      const std::uint64_t end_foreign =
-          foreign + static_cast<unsigned>(__builtin_popcountll(m.foreign & before));
-      const std::uint64_t end = at + k;
-      const std::uint64_t length = end - start - (end_drops - start_drops);
-      // One branch, seldom taken, rather than a length test that goes
-      // either way: too many foreign bytes set a bit above any length.
-      const std::uint64_t over = (length - shortest) |
-                                 std::uint64_t{end_foreign - start_foreign > 2} << 63;
-      if (over <= span)
-        sink(context, text + start, static_cast<std::size_t>(end - start));
-      start = end + 1;
-      start_drops = end_drops;
-      start_foreign = end_foreign;
+    if (m.space == 0) {
+      start_drops += static_cast<unsigned>(__builtin_popcountll(m.drop));
+      const unsigned f = start_foreign + static_cast<unsigned>(__builtin_popcountll(m.foreign));
+      start_foreign = f < 3 ? f : 3;
+      continue;
     }
-    drops += static_cast<unsigned>(__builtin_popcountll(m.drop));
-    foreign += static_cast<unsigned>(__builtin_popcountll(m.foreign));
+    const std::uint64_t starts = m.space << 1;
+    std::uint64_t left = m.foreign, ends = 0;
+    for (unsigned round = 0; round < 3; ++round) {
+      // The word carried in has had its first start_foreign cleared already.
+      const std::uint64_t x = left | m.space;
+      const std::uint64_t y = x & (x - (starts | (start_foreign <= round ? 1 : 0)));
+      left = y & ~m.space;
+      ends = y;
+    }
+    // Ends still standing close words with three foreign bytes or more.
+    for (std::uint64_t good = m.space & ~ends; good != 0; good &= good - 1) {
+      const unsigned k = static_cast<unsigned>(__builtin_ctzll(good));
+      const std::uint64_t before = (std::uint64_t{1} << k) - 1;
+      const std::uint64_t earlier = m.space & before;
+      std::uint64_t word_start, word_drops;
+      if (earlier != 0) {
+        const unsigned from = 64 - static_cast<unsigned>(__builtin_clzll(earlier));
+        word_start = at + from;
+        word_drops = static_cast<unsigned>(
+            __builtin_popcountll(m.drop & before & ~((std::uint64_t{1} << from) - 1)));
+      } else {
+        word_start = start;
+        word_drops = start_drops + static_cast<unsigned>(__builtin_popcountll(m.drop & before));
+      }
+      const std::uint64_t end = at + k;
+      if (end - word_start - word_drops - shortest <= span)
+        sink(context, text + word_start, static_cast<std::size_t>(end - word_start));
+    }
+    const unsigned last_end = 63 - static_cast<unsigned>(__builtin_clzll(m.space));
+    start = at + last_end + 1;
+    const std::uint64_t after = last_end == 63 ? 0 : ~std::uint64_t{0} << (last_end + 1);
+    start_drops = static_cast<unsigned>(__builtin_popcountll(m.drop & after));
+    const unsigned f = static_cast<unsigned>(__builtin_popcountll(m.foreign & after));
+    start_foreign = f < 3 ? f : 3;
   }
   // A text that fills its last block and ends inside a word.
-  if (start < size) {
-    const std::uint64_t length = size - start - (drops - start_drops);
-    if (length - shortest <= span && foreign - start_foreign <= 2)
-      sink(context, text + start, static_cast<std::size_t>(size - start));
-  }
+  if (start < size && start_foreign <= 2 && size - start - start_drops - shortest <= span)
+    sink(context, text + start, static_cast<std::size_t>(size - start));
 }

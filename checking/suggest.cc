@@ -150,16 +150,25 @@ bool ranks_before(const correction& a, unsigned cost, std::size_t place) {
 // lookup that tells whether it would be counted itself.
 void consider(void* context, const unsigned char* entry, std::size_t entry_size) {
   search& s = *static_cast<search*>(context);
-  unsigned char form[kLongestCorrected + 2];
-  // The sieve passes only words whose form fits.
-  const std::size_t size = normalise_bytes(entry, entry + entry_size, form, sizeof form);
+  // The sieve passes only words whose form fits. Most entries are their own
+  // lookup form and are read where they stand.
+  unsigned char copy[kLongestCorrected + 2];
+  const unsigned char* form = entry;
+  std::size_t size = entry_size;
+  for (std::size_t i = 0; i < entry_size; ++i) {
+    if (kByteTable.kind[entry[i]] != kLower) {
+      size = normalise_bytes(entry, entry + entry_size, copy, sizeof copy);
+      form = copy;
+      break;
+    }
+  }
   // Each edit adds at most one byte that the typed word lacks and takes at
   // most one that it has: a far cheaper test than the distance, which most
   // words that the sieve lets through fail.
-  std::size_t extra = 0;
-  for (std::size_t i = 0; i < size; ++i) extra += s.left[form[i]]-- <= 0;
-  for (std::size_t i = 0; i < size; ++i) ++s.left[form[i]];
-  if (extra > 2 || s.typed_size - (size - extra) > 2) return;
+  std::size_t extra = 0, i = 0;
+  for (; i < size && extra <= 2; ++i) extra += s.left[form[i]]-- <= 0;
+  while (i > 0) ++s.left[form[--i]];
+  if (extra > 2 || s.typed_size + extra > size + 2) return;
   const unsigned edits = distance_with(s.match, s.typed_size, form, size);
   if (edits > 2) return;
   const unsigned cost = weighted_cost(s.typed, s.typed_size, form, size);
@@ -172,7 +181,7 @@ void consider(void* context, const unsigned char* entry, std::size_t entry_size)
     return;
   for (std::size_t k = 0; k < list.count; ++k)
     if (list.best[k].size == size && std::memcmp(list.best[k].word, form, size) == 0) return;
-  const bool as_entry = size == entry_size && std::memcmp(form, entry, size) == 0;
+  const bool as_entry = form == entry;
   if (!as_entry &&
       !dictionary_contains(s.text, std::string_view(reinterpret_cast<const char*>(form), size),
                            s.scan))
@@ -201,8 +210,12 @@ void fill_pattern(sieve_pattern& p, const unsigned char* typed, std::size_t m) {
     admit(typed[i]);
     if (is_letter(typed[i])) admit(static_cast<unsigned char>(typed[i] - ('a' - 'A')));
   }
-  for (const char* d = kStrippedPunctuation; *d != '\0'; ++d)
-    p.kind[static_cast<unsigned char>(*d)] = kSieveDrop;
+  std::memset(p.dropped, 0, sizeof p.dropped);
+  for (const char* d = kStrippedPunctuation; *d != '\0'; ++d) {
+    const unsigned char b = static_cast<unsigned char>(*d);
+    p.kind[b] = kSieveDrop;
+    p.dropped[b & 15] = static_cast<unsigned char>(p.dropped[b & 15] | 1u << (b >> 4));
+  }
   for (const char* w = kWhitespace; *w != '\0'; ++w)
     p.kind[static_cast<unsigned char>(*w)] = kSieveSpace;
 }

@@ -24,6 +24,9 @@ struct sieve_pattern {
   // its capital, has those halves. Bytes that share a low half and differ by
   // 0x80 share a bit, which only lets more words through.
   unsigned char in_word[16];
+  // The dropped characters by halves: bit b >> 4 of dropped[b & 15]. All of
+  // them are below 0x80, so this is exact.
+  unsigned char dropped[16];
 };
 enum sieve_kind : unsigned char { kSieveSpace = 1, kSieveDrop = 2, kSieveForeign = 4 };
 
