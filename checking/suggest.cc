@@ -13,9 +13,11 @@ namespace {
 
 // ---------------------------------------------------------------------------
 // What a slip of the fingers is likely to do, in cost units: one plain edit
-// costs 100. Measured on typing slips made from one list's words
-// (bench/suggest/), and checked on real misspellings that were not used to
-// set them.
+// costs 100, and a likelier slip less. A letter left out is the commonest
+// slip, and the cheapest; a key beside the right one is likely, but each
+// letter has several such keys, so any one of them less so. Set on the
+// typing slips of bench/suggest/pairs-tune.tsv and checked on the held-out
+// pairs and on real misspellings (bench/suggest/README.md).
 struct slip_costs {
   unsigned swap;          // two neighbouring letters typed in the wrong order
   unsigned vowel;         // one vowel for another
@@ -28,7 +30,7 @@ struct slip_costs {
   unsigned inserted;      // any other byte too many
   unsigned first;         // added when the edit touches the first letter
 };
-constexpr slip_costs kSlip{60, 60, 70, 100, 50, 80, 50, 70, 90, 20};
+constexpr slip_costs kSlip{60, 65, 70, 100, 45, 55, 50, 75, 90, 20};
 
 // The keys beside each letter on a QWERTY keyboard, as bits 0 ('a') to 25.
 struct keyboard {
