@@ -24,7 +24,11 @@ __attribute__((always_inline)) inline void sieve_blocks(const unsigned char* tex
                                                         const sieve_pattern& pattern,
                                                         sieve_sink sink, void* context,
                                                         const Classify& classify) {
-  const std::uint64_t shortest = pattern.shortest, span = pattern.span;
+  // A word passes when its length less shortest[f] is at most span[f].
+  const std::uint64_t shortest[3] = {pattern.shortest[0], pattern.shortest[1],
+                                     pattern.shortest[2]};
+  const std::uint64_t span[3] = {pattern.longest - shortest[0], pattern.longest - shortest[1],
+                                 pattern.longest - shortest[2]};
   // The word that runs on past the last block: where it started, its
   // dropped bytes and its foreign ones (up to 3) so far.
   std::uint64_t start = 0, start_drops = 0;
@@ -46,16 +50,18 @@ __attribute__((always_inline)) inline void sieve_blocks(const unsigned char* tex
       continue;
     }
     const std::uint64_t starts = m.space << 1;
-    std::uint64_t left = m.foreign, ends = 0;
+    // ends[r]: the ends still standing after round r, of words with more
+    // than r foreign bytes.
+    std::uint64_t left = m.foreign, ends[3];
     for (unsigned round = 0; round < 3; ++round) {
       // The word carried in has had its first start_foreign cleared already.
       const std::uint64_t x = left | m.space;
       const std::uint64_t y = x & (x - (starts | (start_foreign <= round ? 1 : 0)));
       left = y & ~m.space;
-      ends = y;
+      ends[round] = y;
     }
     // Ends still standing close words with three foreign bytes or more.
-    for (std::uint64_t good = m.space & ~ends; good != 0; good &= good - 1) {
+    for (std::uint64_t good = m.space & ~ends[2]; good != 0; good &= good - 1) {
       const unsigned k = static_cast<unsigned>(__builtin_ctzll(good));
       const std::uint64_t before = (std::uint64_t{1} << k) - 1;
       const std::uint64_t earlier = m.space & before;
@@ -70,7 +76,8 @@ __attribute__((always_inline)) inline void sieve_blocks(const unsigned char* tex
         word_drops = start_drops + static_cast<unsigned>(__builtin_popcountll(m.drop & before));
       }
       const std::uint64_t end = at + k;
-      if (end - word_start - word_drops - shortest <= span)
+      const unsigned f = static_cast<unsigned>((ends[0] >> k & 1) + (ends[1] >> k & 1));
+      if (end - word_start - word_drops - shortest[f] <= span[f])
         sink(context, text + word_start, static_cast<std::size_t>(end - word_start));
     }
     const unsigned last_end = 63 - static_cast<unsigned>(__builtin_clzll(m.space));
@@ -81,6 +88,7 @@ __attribute__((always_inline)) inline void sieve_blocks(const unsigned char* tex
     start_foreign = f < 3 ? f : 3;
   }
   // A text that fills its last block and ends inside a word.
-  if (start < size && start_foreign <= 2 && size - start - start_drops - shortest <= span)
+  if (start < size && start_foreign <= 2 &&
+      size - start - start_drops - shortest[start_foreign] <= span[start_foreign])
     sink(context, text + start, static_cast<std::size_t>(size - start));
 }

@@ -200,8 +200,8 @@ void consider(void* context, const unsigned char* entry, std::size_t entry_size)
 }
 
 void fill_pattern(sieve_pattern& p, const unsigned char* typed, std::size_t m) {
-  p.shortest = m > 3 ? m - 2 : 1;
-  p.span = m + 2 - p.shortest;
+  for (std::size_t f = 0; f < 3; ++f) p.shortest[f] = m + f > 3 ? m + f - 2 : 1;
+  p.longest = m + 2;
   std::memset(p.kind, kSieveForeign, sizeof p.kind);
   std::memset(p.in_word, 0, sizeof p.in_word);
   auto admit = [&](unsigned char b) {

@@ -8,13 +8,15 @@
 #include <cstdint>
 
 // What the sieve knows of the misspelt word. A word of the list (a maximal
-// run without whitespace) passes when its lookup form is `shortest` to
-// `shortest + span` bytes long and at most two of its bytes can be none of
-// the misspelt word's: each edit brings in at most one byte, and a
-// transposition none. A kernel may let more words through, never fewer.
+// run without whitespace) passes when at most two of its bytes can be none of
+// the misspelt word's, and its lookup form is `shortest[f]` to `longest`
+// bytes long, f being how many such foreign bytes it has: each edit brings
+// in at most one byte, and a transposition none, and a word shorter than
+// the misspelt one has lost a byte to each edit that shortened it, which
+// then brought in none. A kernel may let more words through, never fewer.
 struct sieve_pattern {
-  std::size_t shortest;  // at least 1
-  std::size_t span;
+  std::size_t shortest[3];  // each at least 1
+  std::size_t longest;
   // Per byte value: kSieveSpace, kSieveDrop (one of the characters that the
   // lookup form drops) or kSieveForeign (neither, and neither it nor its
   // lower-case letter is in the misspelt word), or 0.
