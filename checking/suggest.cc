@@ -31,6 +31,12 @@ struct slip_costs {
   unsigned first;         // added when the edit touches the first letter
 };
 constexpr slip_costs kSlip{60, 65, 70, 100, 45, 55, 50, 75, 90, 20};
+constexpr unsigned kCheapest = 45;
+static_assert(kCheapest <= kSlip.swap && kCheapest <= kSlip.vowel && kCheapest <= kSlip.neighbour &&
+                  kCheapest <= kSlip.substitution && kCheapest <= kSlip.lost_double &&
+                  kCheapest <= kSlip.lost && kCheapest <= kSlip.doubled &&
+                  kCheapest <= kSlip.brushed && kCheapest <= kSlip.inserted,
+              "kCheapest is the cheapest edit");
 
 // The keys beside each letter on a QWERTY keyboard, as bits 0 ('a') to 25.
 struct keyboard {
@@ -77,8 +83,53 @@ struct search {
   int left[256];             // how many times each byte stands in it
   std::size_t wanted;
   scan_kernel scan;
-  correction_list found;
+  // The best so far, in rank order: every word that may still be among the
+  // `wanted` best found in the text. A word that is not its entry as it
+  // stands is confirmed by a lookup only when it must be: when the list
+  // overflows, or at the end. Most such words (names, in a list of words)
+  // are pushed out by better ones first, and never cost a lookup.
+  static constexpr std::size_t kHeld = 2 * kMostCorrections;
+  correction held[kHeld + 1];
+  bool confirmed[kHeld + 1];
+  std::size_t held_count;
+  std::size_t confirmed_count;
 };
+
+bool in_text(const search& s, const correction& c) {
+  return dictionary_contains(s.text, std::string_view(reinterpret_cast<const char*>(c.word), c.size),
+                             s.scan);
+}
+
+void drop_held(search& s, std::size_t at) {
+  --s.held_count;
+  for (std::size_t k = at; k < s.held_count; ++k) {
+    s.held[k] = s.held[k + 1];
+    s.confirmed[k] = s.confirmed[k + 1];
+  }
+}
+
+// Whatever ranks below `wanted` confirmed words can never be offered and
+// goes; past kHeld, words are confirmed from the top until one goes.
+void settle(search& s) {
+  std::size_t found = 0;
+  for (std::size_t k = 0; k < s.held_count; ++k) {
+    if (found == s.wanted) {
+      s.held_count = k;
+      break;
+    }
+    if (!s.confirmed[k]) {
+      if (s.held_count <= search::kHeld) continue;
+      if (!in_text(s, s.held[k])) {
+        drop_held(s, k);
+        break;
+      }
+      s.confirmed[k] = true;
+    }
+    ++found;
+  }
+  s.confirmed_count = 0;
+  for (std::size_t k = 0; k < s.held_count; ++k) s.confirmed_count += s.confirmed[k];
+}
 
 // Hyyrö's bit-vector form of the optimal string alignment distance: the
 // columns of the distance table kept as vertical differences in bit vectors,
@@ -173,30 +224,32 @@ void consider(void* context, const unsigned char* entry, std::size_t entry_size)
   if (extra > 2 || s.typed_size + extra > size + 2) return;
   const unsigned edits = distance_with(s.match, s.typed_size, form, size);
   if (edits > 2) return;
+  // No edit costs less than kCheapest: past the bar, the table is not needed.
+  if (s.confirmed_count == s.wanted && edits * kCheapest > s.held[s.held_count - 1].cost) return;
   const unsigned cost = weighted_cost(s.typed, s.typed_size, form, size);
   const std::size_t place = static_cast<std::size_t>(
       entry - reinterpret_cast<const unsigned char*>(s.text.data()));
-  correction_list& list = s.found;
-  if (list.count == s.wanted && !ranks_before(correction{{}, 0, 0, cost, place},
-                                              list.best[list.count - 1].cost,
-                                              list.best[list.count - 1].place))
+  // With `wanted` confirmed words held, the last of them is the bar.
+  if (s.confirmed_count == s.wanted &&
+      !ranks_before(correction{{}, 0, 0, cost, place}, s.held[s.held_count - 1].cost,
+                    s.held[s.held_count - 1].place))
     return;
-  for (std::size_t k = 0; k < list.count; ++k)
-    if (list.best[k].size == size && std::memcmp(list.best[k].word, form, size) == 0) return;
-  const bool as_entry = form == entry;
-  if (!as_entry &&
-      !dictionary_contains(s.text, std::string_view(reinterpret_cast<const char*>(form), size),
-                           s.scan))
-    return;
-  std::size_t at = list.count < s.wanted ? list.count++ : list.count - 1;
-  for (; at > 0 && !ranks_before(list.best[at - 1], cost, place); --at)
-    list.best[at] = list.best[at - 1];
-  correction& c = list.best[at];
+  // The same form from an earlier entry ranks the same, and stays.
+  for (std::size_t k = 0; k < s.held_count; ++k)
+    if (s.held[k].size == size && std::memcmp(s.held[k].word, form, size) == 0) return;
+  std::size_t at = s.held_count++;
+  for (; at > 0 && !ranks_before(s.held[at - 1], cost, place); --at) {
+    s.held[at] = s.held[at - 1];
+    s.confirmed[at] = s.confirmed[at - 1];
+  }
+  correction& c = s.held[at];
   std::memcpy(c.word, form, size);
   c.size = size;
   c.edits = edits;
   c.cost = cost;
   c.place = place;
+  s.confirmed[at] = form == entry;
+  settle(s);
 }
 
 void fill_pattern(sieve_pattern& p, const unsigned char* typed, std::size_t m) {
@@ -240,9 +293,10 @@ unsigned correction_cost(std::string_view typed, std::string_view candidate) {
 
 correction_list suggest_corrections(std::string_view dictionary_text, std::string_view word,
                                     std::size_t wanted) {
+  correction_list found;
+  if (word.empty() || word.size() > kLongestCorrected || wanted == 0) return found;
   search s;
-  s.found.count = 0;
-  if (word.empty() || word.size() > kLongestCorrected || wanted == 0) return s.found;
+  s.held_count = s.confirmed_count = 0;
   s.text = dictionary_text;
   s.typed = reinterpret_cast<const unsigned char*>(word.data());
   s.typed_size = word.size();
@@ -260,5 +314,7 @@ correction_list suggest_corrections(std::string_view dictionary_text, std::strin
   const sieve_kernel sieve = kernels.sieve != nullptr ? kernels.sieve : sieve_portable;
   sieve(reinterpret_cast<const unsigned char*>(dictionary_text.data()), dictionary_text.size(),
         pattern, consider, &s);
-  return s.found;
+  for (std::size_t k = 0; k < s.held_count && found.count < s.wanted; ++k)
+    if (s.confirmed[k] || in_text(s, s.held[k])) found.best[found.count++] = s.held[k];
+  return found;
 }
