@@ -17,7 +17,7 @@ constexpr unsigned char kHighBitAny[16] = {1, 2, 4, 8, 16, 32, 64, 128,
                                            1, 2, 4, 8, 16, 32, 64, 128};
 
 struct classify64 {
-  __m512i dropped, in_word, high_bits, high_bits_any;
+  __m512i dropped, in_word, in_head, in_tail, high_bits, high_bits_any;
 
   SPELLCHECK_AVX512 sieve_masks operator()(const unsigned char* block,
                                            const sieve_pattern&) const {
@@ -33,7 +33,9 @@ struct classify64 {
     const __m512i high_bit_any = _mm512_shuffle_epi8(high_bits_any, high);
     const std::uint64_t drop = _mm512_test_epi8_mask(_mm512_shuffle_epi8(dropped, low), high_bit);
     const std::uint64_t word = _mm512_test_epi8_mask(_mm512_shuffle_epi8(in_word, low), high_bit_any);
-    return {space, drop, ~(space | drop | word)};
+    const std::uint64_t head = _mm512_test_epi8_mask(_mm512_shuffle_epi8(in_head, low), high_bit_any);
+    const std::uint64_t tail = _mm512_test_epi8_mask(_mm512_shuffle_epi8(in_tail, low), high_bit_any);
+    return {space, drop, ~(space | drop | word), head, tail};
   }
 };
 
@@ -43,6 +45,7 @@ SPELLCHECK_AVX512 void sieve_avx512(const unsigned char* text, std::size_t size,
                                     const sieve_pattern& pattern, sieve_sink sink,
                                     void* context) {
   const classify64 classify{four_times(pattern.dropped), four_times(pattern.in_word),
-                            four_times(kHighBit), four_times(kHighBitAny)};
+                            four_times(pattern.in_head), four_times(pattern.in_tail),
+                            four_times(kHighBit),        four_times(kHighBitAny)};
   sieve_blocks(text, size, pattern, sink, context, classify);
 }

@@ -8,9 +8,10 @@
 #include "checking/word_sieve.h"
 
 // Bit k of each mask is about block[k]: whitespace, a dropped character, a
-// foreign byte (see sieve_pattern).
+// byte the misspelt word lacks, a byte that may start a word, one that may
+// end it (see sieve_pattern).
 struct sieve_masks {
-  std::uint64_t space, drop, foreign;
+  std::uint64_t space, drop, foreign, head, tail;
 };
 
 // Most words have three foreign bytes or more, and are set aside for a whole
@@ -34,6 +35,7 @@ __attribute__((always_inline)) inline void sieve_blocks(const unsigned char* tex
   std::uint64_t start = 0, start_drops = 0;
   unsigned start_foreign = 0;
   unsigned char last[64];
+  std::uint64_t space_before = 1;  // the text's start, or the last block's last byte
   for (std::size_t at = 0; at < size; at += 64) {
     const unsigned char* block = text + at;
     if (size - at < 64) {
@@ -42,7 +44,13 @@ __attribute__((always_inline)) inline void sieve_blocks(const unsigned char* tex
       std::memset(last + (size - at), ' ', 64 - (size - at));
       block = last;
     }
-    const sieve_masks m = classify(block, pattern);
+    sieve_masks m = classify(block, pattern);
+    // First and last bytes that make edits of their own count as foreign.
+    // A last byte at the block's end is not known to be one, and is let be.
+    const std::uint64_t letters = ~(m.space | m.drop | m.foreign);
+    const std::uint64_t firsts = (m.space << 1) | space_before, lasts = m.space >> 1;
+    m.foreign |= letters & ((firsts & ~m.head) | (lasts & ~m.tail));
+    space_before = m.space >> 63;
     if (m.space == 0) {
       start_drops += static_cast<unsigned>(__builtin_popcountll(m.drop));
       const unsigned f = start_foreign + static_cast<unsigned>(__builtin_popcountll(m.foreign));

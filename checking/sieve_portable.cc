@@ -4,12 +4,14 @@
 namespace {
 
 sieve_masks classify_bytes(const unsigned char* block, const sieve_pattern& pattern) {
-  sieve_masks m{0, 0, 0};
+  sieve_masks m{0, 0, 0, 0, 0};
   for (unsigned k = 0; k < 64; ++k) {
     const unsigned kind = pattern.kind[block[k]];
     m.space |= std::uint64_t{(kind & kSieveSpace) != 0} << k;
     m.drop |= std::uint64_t{(kind & kSieveDrop) != 0} << k;
     m.foreign |= std::uint64_t{(kind & kSieveForeign) != 0} << k;
+    m.head |= std::uint64_t{(kind & kSieveHead) != 0} << k;
+    m.tail |= std::uint64_t{(kind & kSieveTail) != 0} << k;
   }
   return m;
 }

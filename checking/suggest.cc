@@ -257,13 +257,22 @@ void fill_pattern(sieve_pattern& p, const unsigned char* typed, std::size_t m) {
   p.longest = m + 2;
   std::memset(p.kind, kSieveForeign, sizeof p.kind);
   std::memset(p.in_word, 0, sizeof p.in_word);
-  auto admit = [&](unsigned char b) {
-    p.kind[b] = 0;
-    p.in_word[b & 15] = static_cast<unsigned char>(p.in_word[b & 15] | 1u << ((b >> 4) & 7));
+  std::memset(p.in_head, 0, sizeof p.in_head);
+  std::memset(p.in_tail, 0, sizeof p.in_tail);
+  auto admit = [&](unsigned char b, unsigned char kind, unsigned char* by_halves) {
+    p.kind[b] = static_cast<unsigned char>((p.kind[b] & ~kSieveForeign) | kind);
+    by_halves[b & 15] = static_cast<unsigned char>(by_halves[b & 15] | 1u << ((b >> 4) & 7));
+    if (is_letter(b)) {
+      const unsigned char capital = static_cast<unsigned char>(b - ('a' - 'A'));
+      p.kind[capital] = static_cast<unsigned char>((p.kind[capital] & ~kSieveForeign) | kind);
+      by_halves[capital & 15] =
+          static_cast<unsigned char>(by_halves[capital & 15] | 1u << ((capital >> 4) & 7));
+    }
   };
   for (std::size_t i = 0; i < m; ++i) {
-    admit(typed[i]);
-    if (is_letter(typed[i])) admit(static_cast<unsigned char>(typed[i] - ('a' - 'A')));
+    admit(typed[i], 0, p.in_word);
+    if (i < 3) admit(typed[i], kSieveHead, p.in_head);
+    if (i + 3 >= m) admit(typed[i], kSieveTail, p.in_tail);
   }
   std::memset(p.dropped, 0, sizeof p.dropped);
   for (const char* d = kStrippedPunctuation; *d != '\0'; ++d) {
