@@ -267,7 +267,7 @@ const option_case kOptionCases[] = {
      kError + "option '--c' is ambiguous; possibilities: '--column' '--count'\n" + kTryHelp, 2},
     {"prefix_of_one_option", {kDictionary, kDoc, kClean}, {"--files-with-m", "doc.txt", "clean.txt"},
      "doc.txt\n", "", 1},
-    {"prefix_of_two_names_of_one_option", {kDictionary, kDoc}, {"--s", "doc.txt"}, "", "", 1},
+    {"prefix_of_two_names_of_one_option", {kDictionary, kDoc}, {"--si", "doc.txt"}, "", "", 1},
     {"whole_name_that_begins_another", {kDictionary, kDoc}, {"--count", "doc.txt"}, "3\n", "", 1},
 };
 
