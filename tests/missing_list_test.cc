@@ -1,7 +1,7 @@
 // The scan telling each missing token: its bytes as they stand, its line,
 // shortened only when it is longer than the fixed length, whatever the list,
-// in document order, however the document is cut into pieces; and exactly
-// as many tokens told as counted.
+// and its lookup form, in document order, however the document is cut into
+// pieces; and exactly as many tokens told as counted.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -83,6 +83,9 @@ const listing_case kListingCases[] = {
      {"1:" + std::string(64, 'z'), "1:" + std::string(64, 'z') + "..."}},
     // Found after normalising, however long it stands.
     {"long_but_found", "ab\n", "((((" + std::string(100, '-') + "AB))))", {}},
+    // Shortened as it stands, though its lookup form is short.
+    {"long_with_a_short_form", kWords, std::string(35, '(') + "Wrod" + std::string(35, ')') + " zz",
+     {"1:" + std::string(35, '(') + "Wrod" + std::string(25, ')') + "...", "1:zz"}},
 };
 
 class listing_test : public testing::TestWithParam<listing_case> {};
@@ -142,6 +145,35 @@ TEST_P(listing_test, columns_in_any_pieces) {
       std::vector<std::uint64_t> told;
       listing_sink sink({[](void* context, const missing_token& token) {
                            static_cast<std::vector<std::uint64_t>*>(context)->push_back(token.column);
+                           return true;
+                         },
+                         &told});
+      document_scan<listing_sink> scan(c.dictionary_text, sink);
+      scan.feed(c.document.data(), cut);
+      scan.feed(c.document.data() + cut, second - cut);
+      scan.feed(c.document.data() + second, c.document.size() - second);
+      scan.finish();
+      ASSERT_EQ(told, expected) << "cut at " << cut << " and " << second;
+    }
+  }
+}
+
+// The lookup form handed with each missing token, the corrections' word:
+// the whole token's form, or its first kLongestCorrected + 1 bytes to say
+// that it is longer, whichever pieces the token came in, and nothing left
+// of the token before it.
+TEST_P(listing_test, lookup_forms_in_any_pieces) {
+  const listing_case& c = GetParam();
+  listed expected;
+  for (const reference_token& token : reference_tokens(c.document))
+    if (reference_missing_token(c.dictionary_text, token.bytes))
+      expected.push_back(reference_normalise(token.bytes).substr(0, kLongestCorrected + 1));
+  for (std::size_t cut = 0; cut <= c.document.size(); ++cut) {
+    for (std::size_t second = cut; second <= c.document.size(); second += 1 + second / 16) {
+      listed told;
+      listing_sink sink({[](void* context, const missing_token& token) {
+                           static_cast<listed*>(context)->push_back(std::string(
+                               reinterpret_cast<const char*>(token.lookup), token.lookup_size));
                            return true;
                          },
                          &told});
