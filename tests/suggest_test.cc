@@ -20,70 +20,18 @@
 #include "tests/each_instruction_set.h"
 #include "tests/reference.h"
 
-namespace {
-
-using namespace std::string_literals;
-
-// ---------------------------------------------------------------------------
-// The plain way.
-
-// The optimal string alignment distance by the whole table: insertions,
-// deletions, substitutions and swaps of neighbours, each one edit, no
-// substring edited twice.
-unsigned reference_distance(std::string_view a, std::string_view b) {
-  std::vector<std::vector<unsigned>> d(a.size() + 1, std::vector<unsigned>(b.size() + 1));
-  for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = static_cast<unsigned>(i);
-  for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = static_cast<unsigned>(j);
-  for (std::size_t i = 1; i <= a.size(); ++i) {
-    for (std::size_t j = 1; j <= b.size(); ++j) {
-      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1,
-                          d[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0u : 1u)});
-      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
-        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
-    }
-  }
-  return d[a.size()][b.size()];
-}
-
-struct offered {
-  std::string word;
-  unsigned edits;
-  unsigned cost;
-  std::size_t place;
-  bool operator==(const offered& o) const {
-    return word == o.word && edits == o.edits && cost == o.cost && place == o.place;
-  }
-};
-
-void PrintTo(const offered& o, std::ostream* os) {
+// Found by gtest beside the type, in the global namespace.
+void PrintTo(const reference_correction& o, std::ostream* os) {
   *os << "{\"" << testing::PrintToString(o.word) << "\", " << o.edits << " edits, cost "
       << o.cost << ", at " << o.place << "}";
 }
 
-std::vector<offered> reference_corrections(std::string_view text, std::string_view word,
-                                           std::size_t wanted) {
-  std::vector<offered> found;
-  if (word.empty() || word.size() > kLongestCorrected) return found;
-  const std::string_view space = " \t\n\v\f\r";
-  for (std::size_t at = 0; (at = text.find_first_not_of(space, at)) != std::string_view::npos;) {
-    const std::size_t end = std::min(text.find_first_of(space, at), text.size());
-    const std::string form = reference_normalise(text.substr(at, end - at));
-    const std::size_t place = at;
-    at = end;
-    if (form.empty() || !reference_contains(text, form)) continue;
-    if (std::any_of(found.begin(), found.end(), [&](const offered& o) { return o.word == form; }))
-      continue;
-    const unsigned edits = reference_distance(word, form);
-    if (edits > 2) continue;
-    found.push_back({form, edits, correction_cost(word, form), place});
-  }
-  // Found in the list's order: a stable sort leaves ties by place.
-  std::stable_sort(found.begin(), found.end(),
-                   [](const offered& a, const offered& b) { return a.cost < b.cost; });
-  if (found.size() > std::min(wanted, kMostCorrections))
-    found.resize(std::min(wanted, kMostCorrections));
-  return found;
-}
+namespace {
+
+using namespace std::string_literals;
+
+// The plain way is tests/reference.h's.
+using offered = reference_correction;
 
 std::vector<offered> offered_by(const correction_list& list) {
   std::vector<offered> out;
