@@ -175,6 +175,10 @@ const list_memory_case kListMemory[] = {
     {"listed_with_lines", {"-n", "doc.txt"},
      "1:nothere\n1:" + std::string(64, 'z') + "...\n1:nothere2\n", rlim_t{64} << 20,
      std::uint64_t{46} << 20},
+    // Corrections hold the best few and nothing of the list or the token.
+    {"listed_with_corrections", {"-S20", "doc.txt"},
+     "nothere: \n" + std::string(64, 'z') + "...: \nnothere2: \n", rlim_t{64} << 20,
+     std::uint64_t{46} << 20},
 };
 
 class list_memory : public in_temp_dir<list_memory_case> {};
@@ -207,8 +211,8 @@ GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(list_memory);
 
 
 // The lowest address-space limit, in MiB, under which a run still reads its
-// whole document, for each way of running the same inputs: listing needs no
-// more than counting (within 1 MiB), and a word that cannot be held stops
+// whole document, for each way of running the same inputs: listing, with or
+// without corrections, needs no more than counting (within 1 MiB), and a word that cannot be held stops
 // both at the same limit, listing what came before it. The word list is one
 // line, so that a token of its letters must be held whole to be looked up.
 struct limit_case {
@@ -221,6 +225,7 @@ const limit_case kLimitCases[] = {
     {"count", {"-c", "doc.txt"}},
     {"list", {"doc.txt"}},
     {"list_with_lines", {"-n", "doc.txt"}},
+    {"list_with_corrections", {"-n", "-S", "doc.txt"}},
 };
 
 // Address-space limits and peaks mean something for the native programs alone.
@@ -273,7 +278,7 @@ TEST_P(same_limits, more_files_need_no_more) {
   make_fixture(dir_.path,
                repeated("Dictionary.txt", "x", std::uint64_t{8} << 20, "hello\n", "\n"));
   make_fixture(dir_.path, repeated("doc.txt", "x", std::uint64_t{6} << 20, "hello ", " zz\n"));
-  for (const char* mode : {"-n", "-c"}) {
+  for (const char* mode : {"-n", "-c", "-S"}) {
     std::uint64_t one = 0;
     for (int files = 1; files <= 3; ++files) {
       std::vector<std::string> arguments = {mode};
