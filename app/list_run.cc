@@ -365,8 +365,8 @@ bool read_corrections(const char* value, std::size_t& corrections) {
   for (; *p >= '0' && *p <= '9' && n <= kMostCorrections; ++p)
     n = n * 10 + static_cast<std::size_t>(*p - '0');
   if (*p != '\0' || p == value || n < 1 || n > kMostCorrections) {
-    std::fprintf(stderr, "%s: invalid number of corrections: '%s' (from 1 to %zu)\n", kName,
-                 value, kMostCorrections);
+    std::fprintf(stderr, "%s: invalid number of corrections: '%s' (from 1 to %u)\n", kName,
+                 value, static_cast<unsigned>(kMostCorrections));
     return false;
   }
   corrections = n;
@@ -490,7 +490,8 @@ bool list_token(void* context, const missing_token& token) {
   }
   out.write(token.bytes, token.size);
   if (token.shortened) out.write("...", 3);
-  if (chosen.corrections != 0) write_corrections(out, l.run->dictionary_text, token, chosen.corrections);
+  if (chosen.corrections != 0)
+    write_corrections(out, l.run->dictionary_text, token, chosen.corrections);
   out.end_line();
   return !out.failed();
 }

@@ -28,9 +28,8 @@ void listing_sink::count_to(const unsigned char* to) {
 bool listing_sink::hand_over(const unsigned char* bytes, std::size_t size, std::uint64_t length,
                              std::uint64_t column) {
   ++count_;
-  missing_token token{reinterpret_cast<const char*>(bytes), size,    false,
-                      lines_ + 1,                          column,  lookup_,
-                      lookup_size_};
+  missing_token token{reinterpret_cast<const char*>(bytes), size, false, lines_ + 1, column,
+                      lookup_, lookup_size_};
   if (length > kShortenedToken) {
     std::size_t cut = kShortenedToken;
     // Back to the first byte of a character: at most three continuation bytes.

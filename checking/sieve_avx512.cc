@@ -31,11 +31,14 @@ struct classify64 {
     // for the word's bytes, which may be anywhere.
     const __m512i high_bit = _mm512_shuffle_epi8(high_bits, high);
     const __m512i high_bit_any = _mm512_shuffle_epi8(high_bits_any, high);
-    const std::uint64_t drop = _mm512_test_epi8_mask(_mm512_shuffle_epi8(dropped, low), high_bit);
-    const std::uint64_t word = _mm512_test_epi8_mask(_mm512_shuffle_epi8(in_word, low), high_bit_any);
-    const std::uint64_t head = _mm512_test_epi8_mask(_mm512_shuffle_epi8(in_head, low), high_bit_any);
-    const std::uint64_t tail = _mm512_test_epi8_mask(_mm512_shuffle_epi8(in_tail, low), high_bit_any);
-    return {space, drop, ~(space | drop | word), head, tail};
+    auto holds = [&](__m512i table, __m512i bit) SPELLCHECK_AVX512 {
+      return static_cast<std::uint64_t>(
+          _mm512_test_epi8_mask(_mm512_shuffle_epi8(table, low), bit));
+    };
+    const std::uint64_t drop = holds(dropped, high_bit);
+    const std::uint64_t word = holds(in_word, high_bit_any);
+    return {space, drop, ~(space | drop | word), holds(in_head, high_bit_any),
+            holds(in_tail, high_bit_any)};
   }
 };
 

@@ -96,8 +96,8 @@ struct search {
 };
 
 bool in_text(const search& s, const correction& c) {
-  return dictionary_contains(s.text, std::string_view(reinterpret_cast<const char*>(c.word), c.size),
-                             s.scan);
+  return dictionary_contains(
+      s.text, std::string_view(reinterpret_cast<const char*>(c.word), c.size), s.scan);
 }
 
 void drop_held(search& s, std::size_t at) {
