@@ -4,8 +4,7 @@
 // the CPU's. Each set's kernels live in files of their own, compiled with
 // the set's target attribute on the kernel functions alone; the 512-bit set
 // classifies the document with AVX2's kernel, since over a real document the
-// whole document side is under 1 % of the run. The sieve needs a byte shuffle, which SSE2 lacks:
-// that set sieves byte by byte.
+// whole document side is under 1 % of the run.
 #include <cpuid.h>
 
 #include "checking/kernels.h"
@@ -19,6 +18,8 @@ bool scan_avx512(const unsigned char* text, std::size_t text_size, const unsigne
                  std::size_t token_size, const scan_probes& probes);
 std::uint64_t classify_sse2(const unsigned char* bytes, std::uint64_t* not_lower);
 std::uint64_t classify_avx2(const unsigned char* bytes, std::uint64_t* not_lower);
+void sieve_sse2(const unsigned char* text, std::size_t size, const sieve_pattern& pattern,
+                sieve_sink sink, void* context);
 void sieve_avx2(const unsigned char* text, std::size_t size, const sieve_pattern& pattern,
                 sieve_sink sink, void* context);
 void sieve_avx512(const unsigned char* text, std::size_t size, const sieve_pattern& pattern,
@@ -56,7 +57,7 @@ bool has_avx512() {
 
 const kernel_set kSets[] = {
     {"portable", always, scan_portable, nullptr, sieve_portable},
-    {"sse2", has_sse2, scan_sse2, classify_sse2, sieve_portable},
+    {"sse2", has_sse2, scan_sse2, classify_sse2, sieve_sse2},
     {"avx2", has_avx2, scan_avx2, classify_avx2, sieve_avx2},
     {"avx512", has_avx512, scan_avx512, classify_avx2, sieve_avx512},
 };

@@ -253,6 +253,8 @@ void consider(void* context, const unsigned char* entry, std::size_t entry_size)
 }
 
 void fill_pattern(sieve_pattern& p, const unsigned char* typed, std::size_t m) {
+  p.typed = typed;
+  p.typed_size = m;
   for (std::size_t f = 0; f < 3; ++f) p.shortest[f] = m + f > 3 ? m + f - 2 : 1;
   p.longest = m + 2;
   std::memset(p.kind, kSieveForeign, sizeof p.kind);

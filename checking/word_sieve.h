@@ -18,6 +18,8 @@
 // has lost a byte to each edit that shortened it, which then brought in
 // none. A kernel may let more words through, never fewer.
 struct sieve_pattern {
+  const unsigned char* typed;  // the misspelt word's lookup form
+  std::size_t typed_size;
   std::size_t shortest[3];  // each at least 1
   std::size_t longest;
   // Per byte value: kSieveSpace, kSieveDrop (one of the characters that the

@@ -149,6 +149,16 @@ const std::vector<suggest_case>& suggest_cases() {
       {"hyphen_form_not_in_the_text", "e-mail\napple\n", "emial", 5, {}},
       {"hyphen_form_in_the_text", "e-mail\nzemailz\n", "emial", 5, {"email"}},
       {"entry_in_brackets_offered_bare", "(garden)\napple\n", "gardn", 5, {"garden"}},
+      // Every dropped character twice, between the letters: the sieve must
+      // drop each of them from the length and from its foreign bytes.
+      // Capitals from A to Z are the word's letters: an entry of capitals
+      // is not set aside as foreign, and keeps its place before the
+      // lower-case text that holds its form.
+      {"capitals_a_to_z_are_the_words_letters", "PIZZAZZ\nAZURE\nzpizzazz\nazure\n", "pizazz",
+       5, {"pizzazz", "zpizzazz"}, true},
+      {"every_dropped_character_in_an_entry",
+       "((g))//\"\"a''!!@@##$$r%%^^&&**d--++==e,,..??n``~~[[]]{{}}\ngardenia\n", "gardn", 5,
+       {"garden"}},
       {"only_a_to_z_lowered", "\xC3\x89T\xC3\x89\napple\n", "\xC3\xA9t\xC3\xA9", 5, {}},
       {"bytes_of_other_characters", "\xC3\xA9t\xC3\xA9s\napple\n", "\xC3\xA9t\xC3\xA9", 5,
        {"\xC3\xA9t\xC3\xA9s"}},
