@@ -27,6 +27,10 @@ __attribute__((target("sse2"))) inline __m128i any_of(__m128i lowered, const byt
   return hit;
 }
 
+__attribute__((target("sse2"))) inline std::uint64_t bits(__m128i mask) {
+  return static_cast<unsigned>(_mm_movemask_epi8(mask));
+}
+
 struct classify64 {
   bytes_of word, head, tail;
 
@@ -48,9 +52,6 @@ struct classify64 {
       const __m128i lowered =
           _mm_or_si128(b, _mm_and_si128(in_range(b, 'A', 25), _mm_set1_epi8(0x20)));
       const unsigned shift = 16 * part;
-      auto bits = [](__m128i mask) {
-        return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(mask)));
-      };
       const std::uint64_t s = bits(space), d = bits(drop);
       m.space |= s << shift;
       m.drop |= d << shift;
