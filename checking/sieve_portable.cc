@@ -1,20 +1,32 @@
-// The sieve byte by byte, through the pattern's table.
+// The sieve through the pattern's table, eight bytes at a time: their kinds
+// gathered into one word, and each kind's bits taken out of it with one
+// multiplication, which puts bit 8i at bit 56 + i.
 #include "checking/sieve_loop.h"
 
 namespace {
 
+std::uint64_t plane(std::uint64_t kinds, unsigned bit) {
+  return ((kinds >> bit) & 0x0101010101010101u) * 0x0102040810204080u >> 56;
+}
+
 sieve_masks classify_bytes(const unsigned char* block, const sieve_pattern& pattern) {
   sieve_masks m{0, 0, 0, 0, 0};
-  for (unsigned k = 0; k < 64; ++k) {
-    const unsigned kind = pattern.kind[block[k]];
-    m.space |= std::uint64_t{(kind & kSieveSpace) != 0} << k;
-    m.drop |= std::uint64_t{(kind & kSieveDrop) != 0} << k;
-    m.foreign |= std::uint64_t{(kind & kSieveForeign) != 0} << k;
-    m.head |= std::uint64_t{(kind & kSieveHead) != 0} << k;
-    m.tail |= std::uint64_t{(kind & kSieveTail) != 0} << k;
+  for (unsigned group = 0; group < 64; group += 8) {
+    std::uint64_t kinds = 0;
+    for (unsigned i = 0; i < 8; ++i)
+      kinds |= std::uint64_t{pattern.kind[block[group + i]]} << (8 * i);
+    m.space |= plane(kinds, 0) << group;
+    m.drop |= plane(kinds, 1) << group;
+    m.foreign |= plane(kinds, 2) << group;
+    m.head |= plane(kinds, 3) << group;
+    m.tail |= plane(kinds, 4) << group;
   }
   return m;
 }
+
+static_assert(kSieveSpace == 1 << 0 && kSieveDrop == 1 << 1 && kSieveForeign == 1 << 2 &&
+                  kSieveHead == 1 << 3 && kSieveTail == 1 << 4,
+              "the planes are the kinds' bits");
 
 }  // namespace
 
