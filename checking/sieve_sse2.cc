@@ -1,11 +1,31 @@
 // Without a byte shuffle, each class is a few ranges and bytes compared
-// 16 at a time: the dropped characters are 0x21..0x2F and nine others, and
+// 16 at a time: the dropped characters are eight ranges, and
 // the misspelt word's bytes are compared one by one with each byte lowered.
 #include <emmintrin.h>
 
+#include "checking/byte_classes.h"
 #include "checking/sieve_loop.h"
 
 namespace {
+
+// The dropped characters as ranges [low, low + span].
+struct byte_range {
+  char low, span;
+};
+constexpr byte_range kDroppedRanges[] = {
+    {0x21, 14},  // ! " # $ % & ' ( ) * + , - . /
+    {'=', 0}, {'?', 1} /* ? @ */, {'[', 0}, {']', 1} /* ] ^ */, {'`', 0}, {'{', 0},
+    {'}', 1} /* } ~ */};
+
+constexpr bool ranges_are_the_dropped_characters() {
+  for (int b = 0; b < 256; ++b) {
+    bool in = false;
+    for (const byte_range& r : kDroppedRanges) in = in || (b >= r.low && b <= r.low + r.span);
+    if (in != (kByteTable.kind[b] == kDrop)) return false;
+  }
+  return true;
+}
+static_assert(ranges_are_the_dropped_characters(), "the ranges are the dropped characters");
 
 // Bytes in [low, low + span], in 8-bit wrapping arithmetic.
 __attribute__((target("sse2"))) inline __m128i in_range(__m128i b, char low, char span) {
@@ -41,14 +61,9 @@ struct classify64 {
       const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * part));
       const __m128i space = _mm_or_si128(_mm_cmpeq_epi8(b, _mm_set1_epi8(0x20)),
                                          in_range(b, 0x09, 4));
-      __m128i drop = in_range(b, 0x21, 14);  // ! " # $ % & ' ( ) * + , - . /
-      drop = _mm_or_si128(drop, _mm_cmpeq_epi8(b, _mm_set1_epi8('=')));
-      drop = _mm_or_si128(drop, in_range(b, '?', 1));  // ? @
-      drop = _mm_or_si128(drop, _mm_cmpeq_epi8(b, _mm_set1_epi8('[')));
-      drop = _mm_or_si128(drop, in_range(b, ']', 1));  // ] ^
-      drop = _mm_or_si128(drop, _mm_cmpeq_epi8(b, _mm_set1_epi8('`')));
-      drop = _mm_or_si128(drop, _mm_cmpeq_epi8(b, _mm_set1_epi8('{')));
-      drop = _mm_or_si128(drop, in_range(b, '}', 1));  // } ~
+      __m128i drop = _mm_setzero_si128();
+      for (const byte_range& r : kDroppedRanges)
+        drop = _mm_or_si128(drop, in_range(b, r.low, r.span));
       const __m128i lowered =
           _mm_or_si128(b, _mm_and_si128(in_range(b, 'A', 25), _mm_set1_epi8(0x20)));
       const unsigned shift = 16 * part;

@@ -31,12 +31,10 @@ struct slip_costs {
   unsigned first;         // added when the edit touches the first letter
 };
 constexpr slip_costs kSlip{60, 65, 70, 100, 45, 55, 50, 75, 90, 20};
-constexpr unsigned kCheapest = 45;
-static_assert(kCheapest <= kSlip.swap && kCheapest <= kSlip.vowel && kCheapest <= kSlip.neighbour &&
-                  kCheapest <= kSlip.substitution && kCheapest <= kSlip.lost_double &&
-                  kCheapest <= kSlip.lost && kCheapest <= kSlip.doubled &&
-                  kCheapest <= kSlip.brushed && kCheapest <= kSlip.inserted,
-              "kCheapest is the cheapest edit");
+// What no edit costs less than.
+constexpr unsigned kCheapest =
+    std::min({kSlip.swap, kSlip.vowel, kSlip.neighbour, kSlip.substitution, kSlip.lost_double,
+              kSlip.lost, kSlip.doubled, kSlip.brushed, kSlip.inserted});
 
 // The keys beside each letter on a QWERTY keyboard, as bits 0 ('a') to 25.
 struct keyboard {
@@ -58,12 +56,11 @@ constexpr keyboard make_keyboard() {
 }
 constexpr keyboard kKeyboard = make_keyboard();
 
-bool is_letter(unsigned char c) { return c >= 'a' && c <= 'z'; }
 bool is_vowel(unsigned char c) {
   return c == 'a' || c == 'e' || c == 'i' || c == 'o' || c == 'u' || c == 'y';
 }
 bool beside(unsigned char a, unsigned char b) {
-  return is_letter(a) && is_letter(b) && (kKeyboard.beside[a - 'a'] >> (b - 'a') & 1) != 0;
+  return is_lower_letter(a) && is_lower_letter(b) && (kKeyboard.beside[a - 'a'] >> (b - 'a') & 1) != 0;
 }
 
 unsigned substitution_cost(unsigned char meant, unsigned char typed) {
@@ -129,6 +126,12 @@ void settle(search& s) {
   }
   s.confirmed_count = 0;
   for (std::size_t k = 0; k < s.held_count; ++k) s.confirmed_count += s.confirmed[k];
+}
+
+// Bit i of match[b] is set where word[i] is b.
+void fill_match(std::uint64_t* match, const unsigned char* word, std::size_t size) {
+  std::memset(match, 0, 256 * sizeof *match);
+  for (std::size_t i = 0; i < size; ++i) match[word[i]] |= std::uint64_t{1} << i;
 }
 
 // Hyyrö's bit-vector form of the optimal string alignment distance: the
@@ -252,23 +255,33 @@ void consider(void* context, const unsigned char* entry, std::size_t entry_size)
   settle(s);
 }
 
+// Bit (b >> 4) & 7 of table[b & 15], as the shuffles look a byte up.
+void set_by_halves(unsigned char* table, unsigned char b) {
+  table[b & 15] = static_cast<unsigned char>(table[b & 15] | 1u << ((b >> 4) & 7));
+}
+
 void fill_pattern(sieve_pattern& p, const unsigned char* typed, std::size_t m) {
   p.typed = typed;
   p.typed_size = m;
   for (std::size_t f = 0; f < 3; ++f) p.shortest[f] = m + f > 3 ? m + f - 2 : 1;
   p.longest = m + 2;
-  std::memset(p.kind, kSieveForeign, sizeof p.kind);
+  // Whitespace and the dropped characters as the document scan sees them;
+  // every other byte foreign until the word admits it.
+  std::memset(p.dropped, 0, sizeof p.dropped);
+  for (int b = 0; b < 256; ++b) {
+    const unsigned char kind = kByteTable.kind[b];
+    p.kind[b] = kind == kSpace ? kSieveSpace : kind == kDrop ? kSieveDrop : kSieveForeign;
+    if (kind == kDrop) set_by_halves(p.dropped, static_cast<unsigned char>(b));
+  }
   std::memset(p.in_word, 0, sizeof p.in_word);
   std::memset(p.in_head, 0, sizeof p.in_head);
   std::memset(p.in_tail, 0, sizeof p.in_tail);
+  // A byte of the word, and its capital if it is a letter.
   auto admit = [&](unsigned char b, unsigned char kind, unsigned char* by_halves) {
-    p.kind[b] = static_cast<unsigned char>((p.kind[b] & ~kSieveForeign) | kind);
-    by_halves[b & 15] = static_cast<unsigned char>(by_halves[b & 15] | 1u << ((b >> 4) & 7));
-    if (is_letter(b)) {
-      const unsigned char capital = static_cast<unsigned char>(b - ('a' - 'A'));
-      p.kind[capital] = static_cast<unsigned char>((p.kind[capital] & ~kSieveForeign) | kind);
-      by_halves[capital & 15] =
-          static_cast<unsigned char>(by_halves[capital & 15] | 1u << ((capital >> 4) & 7));
+    for (const unsigned char c :
+         {b, is_lower_letter(b) ? static_cast<unsigned char>(b - ('a' - 'A')) : b}) {
+      p.kind[c] = static_cast<unsigned char>((p.kind[c] & ~kSieveForeign) | kind);
+      set_by_halves(by_halves, c);
     }
   };
   for (std::size_t i = 0; i < m; ++i) {
@@ -276,22 +289,13 @@ void fill_pattern(sieve_pattern& p, const unsigned char* typed, std::size_t m) {
     if (i < 3) admit(typed[i], kSieveHead, p.in_head);
     if (i + 3 >= m) admit(typed[i], kSieveTail, p.in_tail);
   }
-  std::memset(p.dropped, 0, sizeof p.dropped);
-  for (const char* d = kStrippedPunctuation; *d != '\0'; ++d) {
-    const unsigned char b = static_cast<unsigned char>(*d);
-    p.kind[b] = kSieveDrop;
-    p.dropped[b & 15] = static_cast<unsigned char>(p.dropped[b & 15] | 1u << (b >> 4));
-  }
-  for (const char* w = kWhitespace; *w != '\0'; ++w)
-    p.kind[static_cast<unsigned char>(*w)] = kSieveSpace;
 }
 
 }  // namespace
 
 unsigned alignment_distance(std::string_view a, std::string_view b) {
-  std::uint64_t match[256] = {};
-  for (std::size_t i = 0; i < a.size(); ++i)
-    match[static_cast<unsigned char>(a[i])] |= std::uint64_t{1} << i;
+  std::uint64_t match[256];
+  fill_match(match, reinterpret_cast<const unsigned char*>(a.data()), a.size());
   return distance_with(match, a.size(), reinterpret_cast<const unsigned char*>(b.data()),
                        b.size());
 }
@@ -311,19 +315,15 @@ correction_list suggest_corrections(std::string_view dictionary_text, std::strin
   s.text = dictionary_text;
   s.typed = reinterpret_cast<const unsigned char*>(word.data());
   s.typed_size = word.size();
-  std::memset(s.match, 0, sizeof s.match);
+  fill_match(s.match, s.typed, s.typed_size);
   std::memset(s.left, 0, sizeof s.left);
-  for (std::size_t i = 0; i < word.size(); ++i) {
-    s.match[s.typed[i]] |= std::uint64_t{1} << i;
-    ++s.left[s.typed[i]];
-  }
+  for (std::size_t i = 0; i < s.typed_size; ++i) ++s.left[s.typed[i]];
   s.wanted = std::min(wanted, kMostCorrections);
   const kernel_set& kernels = chosen_kernels();
   s.scan = kernels.scan;
   sieve_pattern pattern;
   fill_pattern(pattern, s.typed, s.typed_size);
-  const sieve_kernel sieve = kernels.sieve != nullptr ? kernels.sieve : sieve_portable;
-  sieve(reinterpret_cast<const unsigned char*>(dictionary_text.data()), dictionary_text.size(),
+  kernels.sieve(reinterpret_cast<const unsigned char*>(dictionary_text.data()), dictionary_text.size(),
         pattern, consider, &s);
   for (std::size_t k = 0; k < s.held_count && found.count < s.wanted; ++k)
     if (s.confirmed[k] || in_text(s, s.held[k])) found.best[found.count++] = s.held[k];
