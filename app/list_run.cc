@@ -361,10 +361,9 @@ bool read_corrections(const char* value, std::size_t& corrections) {
     return true;
   }
   std::size_t n = 0;
-  const char* p = value;
-  for (; *p >= '0' && *p <= '9' && n <= kMostCorrections; ++p)
-    n = n * 10 + static_cast<std::size_t>(*p - '0');
-  if (*p != '\0' || p == value || n < 1 || n > kMostCorrections) {
+  const char* end = value + std::strlen(value);
+  const std::from_chars_result read = std::from_chars(value, end, n);
+  if (read.ec != std::errc() || read.ptr != end || n < 1 || n > kMostCorrections) {
     std::fprintf(stderr, "%s: invalid number of corrections: '%s' (from 1 to %u)\n", kName,
                  value, static_cast<unsigned>(kMostCorrections));
     return false;
