@@ -90,6 +90,17 @@ const listing_case kListingCases[] = {
 
 class listing_test : public testing::TestWithParam<listing_case> {};
 
+// Scans the case's document into `sink` in three pieces, cut at `cut` and
+// `second`.
+void scan_in_three_pieces(const listing_case& c, listing_sink& sink, std::size_t cut,
+                          std::size_t second) {
+  document_scan<listing_sink> scan(c.dictionary_text, sink);
+  scan.feed(c.document.data(), cut);
+  scan.feed(c.document.data() + cut, second - cut);
+  scan.feed(c.document.data() + second, c.document.size() - second);
+  scan.finish();
+}
+
 TEST_P(listing_test, tokens_told_in_order) {
   const listing_case& c = GetParam();
   ASSERT_EQ(reference_missing(c.dictionary_text, c.document, kShortenedToken), c.expected)
@@ -112,11 +123,7 @@ TEST_P(listing_test, same_tokens_in_any_pieces) {
     for (std::size_t second = cut; second <= c.document.size(); second += 1 + second / 16) {
       listed told;
       listing_sink sink(recorder(told));
-      document_scan<listing_sink> scan(c.dictionary_text, sink);
-      scan.feed(c.document.data(), cut);
-      scan.feed(c.document.data() + cut, second - cut);
-      scan.feed(c.document.data() + second, c.document.size() - second);
-      scan.finish();
+      scan_in_three_pieces(c, sink, cut, second);
       ASSERT_EQ(told, c.expected) << "cut at " << cut << " and " << second;
       ASSERT_EQ(sink.issue_count(), static_cast<std::int64_t>(told.size()));
     }
@@ -148,11 +155,7 @@ TEST_P(listing_test, columns_in_any_pieces) {
                            return true;
                          },
                          &told});
-      document_scan<listing_sink> scan(c.dictionary_text, sink);
-      scan.feed(c.document.data(), cut);
-      scan.feed(c.document.data() + cut, second - cut);
-      scan.feed(c.document.data() + second, c.document.size() - second);
-      scan.finish();
+      scan_in_three_pieces(c, sink, cut, second);
       ASSERT_EQ(told, expected) << "cut at " << cut << " and " << second;
     }
   }
@@ -177,11 +180,7 @@ TEST_P(listing_test, lookup_forms_in_any_pieces) {
                            return true;
                          },
                          &told});
-      document_scan<listing_sink> scan(c.dictionary_text, sink);
-      scan.feed(c.document.data(), cut);
-      scan.feed(c.document.data() + cut, second - cut);
-      scan.feed(c.document.data() + second, c.document.size() - second);
-      scan.finish();
+      scan_in_three_pieces(c, sink, cut, second);
       ASSERT_EQ(told, expected) << "cut at " << cut << " and " << second;
     }
   }

@@ -788,6 +788,51 @@ bool write_all(int fd, const char* bytes, std::size_t size) {
   return true;
 }
 
+struct fed_run {
+  bool fed = false;    // every piece was written and taken
+  bool ended = false;  // the run ended in time
+  int status = 0;
+  std::string out, err;
+};
+
+// Runs spellcheck-list in `dir`, its standard input a pipe into which
+// `pieces` are written one at a time, each taken by the reader before the
+// next is written (so that each is one read of its own), and which is then
+// closed.
+fed_run list_fed_in_pieces(const std::string& dir, const std::vector<std::string>& arguments,
+                           const std::vector<std::string>& pieces) {
+  fed_run r;
+  const std::string out_path = dir + "/.out", err_path = dir + "/.err";
+  const int out_fd = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const int err_fd = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  int input[2];
+  if (pipe(input) != 0) return r;
+  // The run must not hold the writing end, or it would never see the end.
+  fcntl(input[1], F_SETFD, FD_CLOEXEC);
+  child_process run(start_list_program(dir, arguments, input[0], out_fd, err_fd));
+  close(input[0]);
+  close(out_fd);
+  close(err_fd);
+  r.fed = true;
+  for (const std::string& piece : pieces) {
+    r.fed = write_all(input[1], piece.data(), piece.size()) &&
+            wait_until(
+                [&] {
+                  int unread = -1;
+                  return (ioctl(input[1], FIONREAD, &unread) == 0 && unread == 0) ||
+                         has_ended(run.pid());
+                },
+                60);
+    if (!r.fed) break;
+  }
+  close(input[1]);
+  r.ended = run.wait(100);
+  r.status = run.status();
+  r.out = read_all(out_path);
+  r.err = read_all(err_path);
+  return r;
+}
+
 TEST_P(list_columns, counted_in_bytes_from_1) {
   const column_case& c = GetParam();
   make_fixture(dir_.path, kDictionary);
@@ -796,49 +841,25 @@ TEST_P(list_columns, counted_in_bytes_from_1) {
   ASSERT_GT(std::count(expected.begin(), expected.end(), '\n'), 1000);
   make_fixture(dir_.path, file("doc.txt", document));
 
-  const std::string out_path = dir_.path + "/.out", err_path = dir_.path + "/.err";
-  const int out_fd = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  const int err_fd = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  int input[2];
-  ASSERT_EQ(pipe(input), 0);
   std::vector<std::string> arguments = {"--column"};
+  std::vector<std::string> pieces;
   if (c.from == column_input::file) arguments.push_back("doc.txt");
-  const std::vector<std::string> args = list_command(arguments);
-  child_process run(fork());
-  if (run.pid() == 0) {
-    if (chdir(dir_.path.c_str()) != 0) _exit(126);
-    dup2(input[0], STDIN_FILENO);
-    dup2(out_fd, STDOUT_FILENO);
-    dup2(err_fd, STDERR_FILENO);
-    close(input[1]);
-    exec_command(args);
-  }
-  close(input[0]);
-  close(out_fd);
-  close(err_fd);
   if (c.from == column_input::pipe_in_pieces) {
     std::mt19937 random(2029);
     for (std::size_t at = 0; at < document.size();) {
       const std::size_t piece =
           std::min<std::size_t>(1 + random() % (random() % 4 == 0 ? 5000 : 90), document.size() - at);
-      ASSERT_TRUE(write_all(input[1], document.data() + at, piece));
+      pieces.push_back(document.substr(at, piece));
       at += piece;
-      // Each piece is taken alone: the reader has it before the next comes.
-      ASSERT_TRUE(wait_until(
-          [&] {
-            int unread = -1;
-            return (ioctl(input[1], FIONREAD, &unread) == 0 && unread == 0) ||
-                   has_ended(run.pid());
-          },
-          60));
     }
   }
-  close(input[1]);
-  ASSERT_TRUE(run.wait(100)) << "the run did not end";
-  ASSERT_TRUE(WIFEXITED(run.status()));
-  EXPECT_EQ(WEXITSTATUS(run.status()), 1);
-  EXPECT_EQ(read_all(out_path), render_expected(expected));
-  EXPECT_EQ(read_all(err_path), "");
+  const fed_run r = list_fed_in_pieces(dir_.path, arguments, pieces);
+  ASSERT_TRUE(r.fed) << "a piece was not taken";
+  ASSERT_TRUE(r.ended) << "the run did not end";
+  ASSERT_TRUE(WIFEXITED(r.status));
+  EXPECT_EQ(WEXITSTATUS(r.status), 1);
+  EXPECT_EQ(r.out, render_expected(expected));
+  EXPECT_EQ(r.err, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(cases, list_columns,
@@ -882,40 +903,13 @@ TEST_P(list_suggest_in_pieces, same_lines_as_from_the_file) {
   EXPECT_EQ(whole.out, render_expected(kSuggestPiecesListing));
   EXPECT_EQ(whole.err, "");
 
-  const std::string out_path = dir_.path + "/.out", err_path = dir_.path + "/.err";
-  const int out_fd = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  const int err_fd = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  int input[2];
-  ASSERT_EQ(pipe(input), 0);
-  const std::vector<std::string> args = list_command(options);
-  child_process run(fork());
-  if (run.pid() == 0) {
-    if (chdir(dir_.path.c_str()) != 0) _exit(126);
-    dup2(input[0], STDIN_FILENO);
-    dup2(out_fd, STDOUT_FILENO);
-    dup2(err_fd, STDERR_FILENO);
-    close(input[1]);
-    exec_command(args);
-  }
-  close(input[0]);
-  close(out_fd);
-  close(err_fd);
-  for (const std::string& piece : kSuggestPieces) {
-    ASSERT_TRUE(write_all(input[1], piece.data(), piece.size()));
-    // Each piece is taken alone: the reader has it before the next comes.
-    ASSERT_TRUE(wait_until(
-        [&] {
-          int unread = -1;
-          return (ioctl(input[1], FIONREAD, &unread) == 0 && unread == 0) || has_ended(run.pid());
-        },
-        60));
-  }
-  close(input[1]);
-  ASSERT_TRUE(run.wait(100)) << "the run did not end";
-  ASSERT_TRUE(WIFEXITED(run.status()));
-  EXPECT_EQ(WEXITSTATUS(run.status()), 1);
-  EXPECT_EQ(read_all(out_path), whole.out);
-  EXPECT_EQ(read_all(err_path), "");
+  const fed_run r = list_fed_in_pieces(dir_.path, options, kSuggestPieces);
+  ASSERT_TRUE(r.fed) << "a piece was not taken";
+  ASSERT_TRUE(r.ended) << "the run did not end";
+  ASSERT_TRUE(WIFEXITED(r.status));
+  EXPECT_EQ(WEXITSTATUS(r.status), 1);
+  EXPECT_EQ(r.out, whole.out);
+  EXPECT_EQ(r.err, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(, list_suggest_in_pieces,
