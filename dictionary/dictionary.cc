@@ -1,9 +1,8 @@
 #include "dictionary/dictionary.h"
 
 #include <cerrno>
-#include <new>
-#include <stdexcept>
 
+#include "platform/memory.h"
 #include "platform/text_file.h"
 
 namespace {
@@ -14,12 +13,9 @@ namespace {
 // while it is read, and text mode may shrink it.
 void reserve_for(std::uint64_t size, std::string& text) {
   if (size <= text.capacity() || size > text.max_size()) return;
-  try {
-    text.reserve(static_cast<std::size_t>(size));
-  } catch (const std::bad_alloc&) {
-    // Grow as we go; if memory really is short the append below finds out.
-  } catch (const std::length_error&) {
-  }
+  // Without it, grow as we go; if memory really is short the append below
+  // finds out.
+  with_memory([&] { text.reserve(static_cast<std::size_t>(size)); });
 }
 
 }  // namespace
@@ -47,9 +43,7 @@ void load_dictionary_from(text_reader& file, std::uint64_t whole_size, dictionar
   // The lists before this one were complete, each ending in a newline.
   const std::size_t before = text.size();
   reserve_for(whole_size, text);
-  bool out_of_memory = false;
-
-  try {
+  const bool out_of_memory = !with_memory([&] {
     while (!file.ended()) {
       const text_block block = file.next();
       text.append(block.bytes, block.size);
@@ -57,11 +51,7 @@ void load_dictionary_from(text_reader& file, std::uint64_t whole_size, dictionar
     // A last line without a newline is still a line. After a read error this
     // also keeps the part of a line read before it.
     if (text.size() > before && text.back() != '\n') text.push_back('\n');
-  } catch (const std::bad_alloc&) {
-    out_of_memory = true;
-  } catch (const std::length_error&) {
-    out_of_memory = true;
-  }
+  });
 
   if (out_of_memory) {
     // The line that was being read when memory ran out is dropped whole; the

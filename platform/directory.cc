@@ -1,12 +1,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <new>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/directory.h"
+#include "platform/memory.h"
 
 namespace {
 
@@ -66,22 +65,21 @@ void walk_below(walk& w) {
   const std::size_t length = w.path.size();
   std::string entries;
   std::vector<std::size_t> kept;  // where each file and directory is in `entries`
-  try {
-    errno = 0;
-    const bool read = read_directory(length == 0 ? "" : w.path.c_str(), entries);
-    const int error = errno != 0 ? errno : EIO;
-    for (std::size_t at = 0; at < entries.size(); at += entry_at(entries, at).size + 2) {
-      const entry_kind kind = static_cast<entry_kind>(entries[at]);
-      if (kind == entry_kind::regular || kind == entry_kind::directory) kept.push_back(at);
-    }
-    if (!read) tell_failure(w, length, error);
-  } catch (const std::bad_alloc&) {
-    tell_failure(w, length, ENOMEM);
-    return;
-  } catch (const std::length_error&) {
+  bool read = false;
+  int error = 0;
+  if (!with_memory([&] {
+        errno = 0;
+        read = read_directory(length == 0 ? "" : w.path.c_str(), entries);
+        error = errno != 0 ? errno : EIO;
+        for (std::size_t at = 0; at < entries.size(); at += entry_at(entries, at).size + 2) {
+          const entry_kind kind = static_cast<entry_kind>(entries[at]);
+          if (kind == entry_kind::regular || kind == entry_kind::directory) kept.push_back(at);
+        }
+      })) {
     tell_failure(w, length, ENOMEM);
     return;
   }
+  if (!read) tell_failure(w, length, error);
 
   std::sort(kept.begin(), kept.end(), [&entries](std::size_t a, std::size_t b) {
     return path_order(entry_at(entries, a), entry_at(entries, b));
@@ -89,14 +87,11 @@ void walk_below(walk& w) {
   for (std::size_t at : kept) {
     if (w.ended) return;
     const entry e = entry_at(entries, at);
-    try {
-      w.path.resize(length);
-      w.path.append(e.name, e.size);
-      if (e.directory) w.path.push_back(kPathSeparator);
-    } catch (const std::bad_alloc&) {
-      tell_failure(w, length, ENOMEM);
-      return;
-    } catch (const std::length_error&) {
+    if (!with_memory([&] {
+          w.path.resize(length);
+          w.path.append(e.name, e.size);
+          if (e.directory) w.path.push_back(kPathSeparator);
+        })) {
       tell_failure(w, length, ENOMEM);
       return;
     }
@@ -112,12 +107,13 @@ void walk_below(walk& w) {
 
 bool walk_directory(const char* root, walk_visitor visitor) {
   walk w{visitor, {}, false};
-  try {
-    w.path = root;
-    // "docs/" and "docs" name the same files the same way; "/" stays itself.
-    while (w.path.size() > 1 && is_path_separator(w.path.back())) w.path.pop_back();
-    if (!w.path.empty() && !is_path_separator(w.path.back())) w.path.push_back(kPathSeparator);
-  } catch (const std::bad_alloc&) {
+  if (!with_memory([&] {
+        w.path = root;
+        // "docs/" and "docs" name the same files the same way; "/" stays itself.
+        while (w.path.size() > 1 && is_path_separator(w.path.back())) w.path.pop_back();
+        if (!w.path.empty() && !is_path_separator(w.path.back()))
+          w.path.push_back(kPathSeparator);
+      })) {
     visitor.failed(visitor.context, root, ENOMEM);
     return true;
   }
