@@ -99,7 +99,7 @@ int count_run(int argc, char** argv) {
   on_screen.started_ms = now_ms();
   check_progress progress;
   if (output_is_terminal()) progress = {show_progress, &on_screen};
-  document_check check = check_document(argv[1], loaded.dictionary_text, progress);
+  document_check check = check_document(argv[1], make_word_list(loaded.dictionary_text), progress);
   erase_progress(on_screen);
   if (!check.opened)
     report_failure("ERROR: Unable to open file!");

@@ -18,9 +18,10 @@
 #include <cstring>
 
 #include "app/console.h"
-#include "app/list_sink.h"
 #include "checking/check_file.h"
+#include "checking/list_sink.h"
 #include "dictionary/dictionary.h"
+#include "dictionary/suggest.h"
 #include "platform/directory.h"
 #include "platform/same_file.h"
 
@@ -424,7 +425,7 @@ bool parse_options(int argc, char** argv, options& chosen) {
 
 struct run_state {
   const options& chosen;
-  std::string_view dictionary_text;
+  word_list words;  // made once for every document of the run
   output& out;
   bool show_names;
   file_identity output_file;  // standard output, when it is a regular file
@@ -455,12 +456,10 @@ struct listing {
 // ": " and the corrections, best first, separated by ", "; nothing after
 // the ": " when there is none. No correction holds whitespace, so the
 // token's own bytes end at the line's last ": ".
-void write_corrections(output& out, std::string_view dictionary_text, const missing_token& token,
+void write_corrections(output& out, const word_list& words, const missing_token& token,
                        std::size_t wanted) {
   out.write(": ", 2);
-  const correction_list found = suggest_corrections(
-      dictionary_text,
-      std::string_view(reinterpret_cast<const char*>(token.lookup), token.lookup_size), wanted);
+  const correction_list found = suggest_corrections(words, token.lookup, wanted);
   for (std::size_t k = 0; k < found.count; ++k) {
     if (k > 0) out.write(", ", 2);
     out.write(reinterpret_cast<const char*>(found.best[k].word), found.best[k].size);
@@ -490,7 +489,7 @@ bool list_token(void* context, const missing_token& token) {
   out.write(token.bytes, token.size);
   if (token.shortened) out.write("...", 3);
   if (chosen.corrections != 0)
-    write_corrections(out, l.run->dictionary_text, token, chosen.corrections);
+    write_corrections(out, l.run->words, token, chosen.corrections);
   out.end_line();
   return !out.failed();
 }
@@ -535,9 +534,9 @@ void check_one(run_state& run, const char* file) {
   document_check check;
   if (chosen.what == report::count) {
     counting_sink count;
-    check = check_file(input, run.dictionary_text, count, tokens, {}, cut_token::dropped);
+    check = check_file(input, run.words, count, tokens, {}, cut_token::dropped);
   } else {
-    check = list_document(input, run.dictionary_text, {list_token, &l, list_read_done}, tokens);
+    check = list_document(input, run.words, {list_token, &l, list_read_done}, tokens);
   }
   run.missing += check.issue_count;
   output& out = run.out;
@@ -672,7 +671,8 @@ int list_run(int argc, char** argv) {
                                           names_directory(chosen.first_operand));
   if (chosen.names != options::names::by_files) show_names = chosen.names == options::names::always;
 
-  run_state run{chosen, loaded.dictionary_text, out, show_names, identify_file(stdout)};
+  run_state run{chosen, make_word_list(loaded.dictionary_text), out, show_names,
+                identify_file(stdout)};
   if (chosen.operands == 0 && chosen.recursive) {
     // The working directory, its files named without a "./" before them.
     walk_directory("", {check_walked, walk_failed, &run});

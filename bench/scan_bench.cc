@@ -9,12 +9,12 @@
 
 #include "bench/ceiling.h"
 #include "checking/document_scan.h"
-#include "checking/kernels.h"
+#include "kernels/kernels.h"
 #include "dictionary/dictionary.h"
 
 namespace {
 
-const std::string& word_list() {
+const std::string& american_english() {
   static const std::string text = [] {
     const char* path = std::getenv("SPELLCHECK_WORDS");
     dictionary_load load = load_dictionary_file(path != nullptr ? path : "/usr/share/dict/american-english");
@@ -34,14 +34,15 @@ const char* const kAbsent[] = {"qz", "zzyzx", "speling", "misspeling", "internat
 const char* const kPresent[] = {"zy", "zygote", "yodeling", "xylophone", "quiz"};
 
 void scan(benchmark::State& state, const kernel_set* set, const char* token) {
-  if (!set->supported()) {
+  if (!runs_here(*set)) {
     state.SkipWithError("not supported on this CPU");
     return;
   }
-  const std::string& text = word_list();
+  const std::string& text = american_english();
   std::size_t at = text.find(token);
   std::size_t scanned = at == std::string::npos ? text.size() : at + std::strlen(token);
-  for (auto _ : state) benchmark::DoNotOptimize(dictionary_contains(text, token, set->scan));
+  const word_list list = make_word_list(text, *set);
+  for (auto _ : state) benchmark::DoNotOptimize(dictionary_contains(list, token));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * scanned));
   state.SetLabel(at == std::string::npos ? "absent" : "found");
 }
@@ -75,19 +76,20 @@ const std::vector<adversarial_pair>& adversarial_pairs() {
 }
 
 void adversarial(benchmark::State& state, const kernel_set* set, std::size_t pair) {
-  if (!set->supported()) {
+  if (!runs_here(*set)) {
     state.SkipWithError("not supported on this CPU");
     return;
   }
   const adversarial_pair& a = adversarial_pairs()[pair];
-  for (auto _ : state) benchmark::DoNotOptimize(dictionary_contains(a.text, a.token, set->scan));
+  const word_list list = make_word_list(a.text, *set);
+  for (auto _ : state) benchmark::DoNotOptimize(dictionary_contains(list, a.token));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * a.text.size()));
 }
 
 // The machine's own limit for reading this buffer: memchr for a byte that is
 // not in it.
 void memchr_absent_byte(benchmark::State& state) {
-  const std::string& text = word_list();
+  const std::string& text = american_english();
   for (auto _ : state) benchmark::DoNotOptimize(std::memchr(text.data(), 0x01, text.size()));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
@@ -98,7 +100,7 @@ void two_probe_ceiling(benchmark::State& state) {
     state.SkipWithError("not supported on this CPU");
     return;
   }
-  const std::string& text = word_list();
+  const std::string& text = american_english();
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   for (auto _ : state) benchmark::DoNotOptimize(two_probe_loop(bytes, text.size()));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
@@ -108,11 +110,11 @@ void two_probe_ceiling_512(benchmark::State& state) {
   const kernel_set* avx512 = nullptr;
   for (const kernel_set& set : kernel_sets())
     if (std::strcmp(set.name, "avx512") == 0) avx512 = &set;
-  if (two_probe_loop_512 == nullptr || avx512 == nullptr || !avx512->supported()) {
+  if (two_probe_loop_512 == nullptr || avx512 == nullptr || !runs_here(*avx512)) {
     state.SkipWithError("not supported on this CPU");
     return;
   }
-  const std::string& text = word_list();
+  const std::string& text = american_english();
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   for (auto _ : state) benchmark::DoNotOptimize(two_probe_loop_512(bytes, text.size()));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
@@ -122,9 +124,10 @@ void two_probe_ceiling_512(benchmark::State& state) {
 void split(benchmark::State& state, const char* piece, int times, const char* dictionary) {
   std::string document;
   for (int i = 0; i < times; ++i) document += piece;
+  const word_list list = make_word_list(dictionary);
   for (auto _ : state) {
     counting_sink count;
-    document_scan<counting_sink> s(dictionary, count);
+    document_scan<counting_sink> s(list, count);
     s.feed(document.data(), document.size());
     s.finish();
     benchmark::DoNotOptimize(count.issue_count());

@@ -14,12 +14,12 @@
 #include <iostream>
 #include <string>
 
-#include "checking/checking.h"
+#include "kernels/bytes.h"
 #include "dictionary/dictionary.h"
 
 namespace {
 
-std::string word_list(const char* path) {
+std::string read_word_list(const char* path) {
   dictionary_load load = load_dictionary_file(path);
   if (!load.complete) {
     std::fprintf(stderr, "cannot read %s\n", path);
@@ -29,12 +29,13 @@ std::string word_list(const char* path) {
 }
 
 int volume(const char* document_path, const char* words_path) {
-  const std::string text = word_list(words_path);
+  const std::string text = read_word_list(words_path);
   std::ifstream document(document_path, std::ios::binary);
   std::string token;
   unsigned long long volume = 0;
   while (document >> token) {
-    normalise_token(token);
+    auto* bytes = reinterpret_cast<unsigned char*>(token.data());
+    token.resize(normalise_token(bytes, bytes + token.size(), bytes, token.size()));
     if (token.empty()) continue;
     std::string::size_type at = text.find(token);
     volume += at == std::string::npos ? text.size() : at + token.size();
@@ -44,7 +45,7 @@ int volume(const char* document_path, const char* words_path) {
 }
 
 int memchr_rate(double duration, const char* words_path) {
-  const std::string text = word_list(words_path);
+  const std::string text = read_word_list(words_path);
   double best = 1e9, total = 0;
   unsigned long long rounds = 0;
   while (total < duration) {

@@ -2,7 +2,7 @@
 
 #include "checking/check_file.h"
 
-document_check check_document(const char* path, std::string_view dictionary_text,
+document_check check_document(const char* path, const word_list& list,
                               check_progress progress) {
   text_reader file;
   if (!file.open(path)) {
@@ -12,5 +12,5 @@ document_check check_document(const char* path, std::string_view dictionary_text
   }
   counting_sink count;
   token_buffer tokens;
-  return check_file(file, dictionary_text, count, tokens, progress);
+  return check_file(file, list, count, tokens, progress);
 }

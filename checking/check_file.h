@@ -28,13 +28,13 @@ enum class cut_token { looked_up, dropped };
 // one file to the next, it is grown once for all of them. The result's count
 // is the sink's.
 template <typename Sink>
-document_check check_file(text_reader& file, std::string_view dictionary_text, Sink& sink,
+document_check check_file(text_reader& file, const word_list& list, Sink& sink,
                           token_buffer& tokens, check_progress progress = {},
                           cut_token after_error = cut_token::looked_up) {
   document_check result;
   result.opened = true;
   const std::int64_t size = progress.tell != nullptr ? file.size() : -1;
-  document_scan<Sink> scan(dictionary_text, sink, tokens);
+  document_scan<Sink> scan(list, sink, tokens);
   std::uint64_t done = 0;
   while (!file.ended()) {
     const text_block block = file.next();
@@ -56,7 +56,7 @@ document_check check_file(text_reader& file, std::string_view dictionary_text, S
   if (file.error() == 0 || after_error == cut_token::looked_up) scan.finish();
 
   result.complete = file.error() == 0 && !scan.stopped();
-  result.error = scan.out_of_memory() ? ENOMEM : sink.error() != 0 ? sink.error() : file.error();
+  result.error = scan.out_of_memory() ? ENOMEM : file.error();
   result.issue_count = sink.issue_count();
   return result;
 }

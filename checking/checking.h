@@ -3,12 +3,8 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <string_view>
 
-// Removes every character of the stripped punctuation set from `token`
-// wherever it stands, then lowers A to Z; every other byte is kept as it is.
-void normalise_token(std::string& token);
+#include "dictionary/dictionary.h"
 
 struct document_check {
   bool opened = false;    // the document could be opened for reading
@@ -26,7 +22,7 @@ struct check_progress {
   void* context = nullptr;
 };
 
-// Counts the tokens of the document at `path` that `dictionary_text` does not
+// Counts the tokens of the document at `path` that the word list does not
 // contain, telling `progress`, if it has a `tell`, how far it has got.
-document_check check_document(const char* path, std::string_view dictionary_text,
+document_check check_document(const char* path, const word_list& list,
                               check_progress progress = {});

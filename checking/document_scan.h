@@ -6,69 +6,72 @@
 // A sink has these members, called in document order; each `bool` one
 // returns false to stop the scan there:
 //   void piece(const unsigned char* begin)   a piece starts at `begin`
-//   bool missing(const unsigned char* start, const unsigned char* stop)
-//                                            a missing token, whole in the piece
+//   bool missing(const unsigned char* start, const unsigned char* stop,
+//                std::string_view lookup)    a missing token, whole in the piece,
+//                                            and its lookup form (see below)
 //   bool carried(const unsigned char* from, const unsigned char* to, bool starts)
 //                                            bytes of a token that runs on past
 //                                            the piece, as they come; `starts`
 //                                            with its first ones
-//   bool missing_carried()                   that token ended, and is missing
+//   bool missing_carried(std::string_view lookup)
+//                                            that token ended, and is missing
 //   void piece_end(const unsigned char* end) the piece is done
 //   void read_done()                         what one read gave is checked;
 //                                            the next read may wait
 //   std::int64_t issue_count() const         missing tokens told so far
-//   int error() const                        why it stopped the scan, as an
-//                                            errno value; 0 when by choice
 // Between a piece's piece() and piece_end() the bytes of the piece stay
-// where they are.
+// where they are. A lookup form is valid during the call; it is whole but
+// when it is `held_past_longest_run` bytes longer than the list's longest run
+// without whitespace, where the rest of it was not held: then no run of the
+// list is within two edits of it either.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
-#include "checking/byte_classes.h"
-#include "checking/kernels.h"
 #include "checking/token_buffer.h"
 #include "dictionary/dictionary.h"
+#include "kernels/bytes.h"
 
 // The sink of a count: an increment per missing token.
 class counting_sink {
  public:
   void piece(const unsigned char*) {}
-  bool missing(const unsigned char*, const unsigned char*) {
+  bool missing(const unsigned char*, const unsigned char*, std::string_view) {
     ++count_;
     return true;
   }
   bool carried(const unsigned char*, const unsigned char*, bool) { return true; }
-  bool missing_carried() {
+  bool missing_carried(std::string_view) {
     ++count_;
     return true;
   }
   void piece_end(const unsigned char*) {}
   void read_done() {}
   std::int64_t issue_count() const { return count_; }
-  int error() const { return 0; }
 
  private:
   std::int64_t count_ = 0;  // never wraps
 };
 
-// What every step of a scan reads and nothing changes: the word list, the
-// length from which a token can never be in it, and the kernels.
+// How much of a token's lookup form is held past the word list's longest run
+// without whitespace: a longer token can never be found, and with three
+// bytes more than any run it is also more than two edits from every one, so
+// what is held serves a search for corrections as well as the whole would.
+constexpr std::size_t held_past_longest_run = 3;
+
+// What every step of a scan reads and nothing changes: the word list, how
+// much of a token is held, and the document's kernel.
 struct scan_context {
-  std::string_view text;
-  // A token whose lookup form is this long is longer than any run of the
-  // word list without whitespace, so it can never be found: nothing more of
-  // it is stored.
-  std::size_t unfindable;
-  scan_kernel scan;
+  word_list list;
+  std::size_t held;          // the list's longest run plus held_past_longest_run
   classify_kernel classify;  // nullptr: byte by byte
 };
 
-// The context for `dictionary_text` with the chosen kernels. One pass over the
-// list.
-scan_context make_scan_context(std::string_view dictionary_text);
+inline scan_context make_scan_context(const word_list& list) {
+  return {list, list.longest_run + held_past_longest_run, list.kernels->classify};
+}
 
 // What a scan changes as it goes, and keeps from one piece to the next.
 struct scan_state {
@@ -83,13 +86,12 @@ class document_scan {
  public:
   // The word list, the sink and the token buffer must outlive the scan; the
   // buffer is emptied first.
-  document_scan(std::string_view dictionary_text, Sink& sink, token_buffer& tokens)
-      : context_(make_scan_context(dictionary_text)), sink_(sink), state_{tokens} {
+  document_scan(const word_list& list, Sink& sink, token_buffer& tokens)
+      : context_(make_scan_context(list)), sink_(sink), state_{tokens} {
     tokens.clear();
   }
   // The same with a token buffer of the scan's own.
-  document_scan(std::string_view dictionary_text, Sink& sink)
-      : document_scan(dictionary_text, sink, own_tokens_) {}
+  document_scan(const word_list& list, Sink& sink) : document_scan(list, sink, own_tokens_) {}
   document_scan(const document_scan&) = delete;
   document_scan& operator=(const document_scan&) = delete;
 
@@ -145,11 +147,13 @@ inline const unsigned char* skip_token_bytes(classify_kernel classify, const uns
 template <typename Sink>
 void end_buffered_token(const scan_context c, scan_state& s, Sink& sink,
                         const unsigned char* start, const unsigned char* stop) {
-  const bool found = s.token.size() < c.unfindable &&
-                     dictionary_contains(c.text, s.token.text(), c.scan);
+  const std::string_view lookup = s.token.text();
+  const bool found =
+      lookup.size() <= c.list.longest_run && dictionary_contains(c.list, lookup);
+  const bool go_on =
+      found || (start != nullptr ? sink.missing(start, stop, lookup) : sink.missing_carried(lookup));
   s.token.clear();
-  if (found) return;
-  if (!(start != nullptr ? sink.missing(start, stop) : sink.missing_carried())) s.stopped = true;
+  if (!go_on) s.stopped = true;
 }
 
 // A token found whole inside a piece, from `start` to the whitespace at
@@ -159,7 +163,7 @@ void end_buffered_token(const scan_context c, scan_state& s, Sink& sink,
 template <typename Sink>
 void end_normalised_token(const scan_context c, scan_state& s, Sink& sink,
                           const unsigned char* start, const unsigned char* stop) {
-  if (!s.token.append(start, stop, c.unfindable)) {
+  if (!s.token.append(start, stop, c.held)) {
     s.out_of_memory = s.stopped = true;
     return;
   }
@@ -174,13 +178,11 @@ inline void end_whole_token(const scan_context c, scan_state& s, Sink& sink,
                             const unsigned char* start, const unsigned char* stop, bool lower) {
   if (!lower) {
     end_normalised_token(c, s, sink, start, stop);
-  } else if (!dictionary_contains(c.text,
-                                  std::string_view(reinterpret_cast<const char*>(start),
-                                                   static_cast<std::size_t>(stop - start)),
-                                  c.scan) &&
-             !sink.missing(start, stop)) {
-    s.stopped = true;
+    return;
   }
+  const std::string_view token(reinterpret_cast<const char*>(start),
+                               static_cast<std::size_t>(stop - start));
+  if (!dictionary_contains(c.list, token) && !sink.missing(start, stop, token)) s.stopped = true;
 }
 
 // The tokens of one window that start and end in it, from `starts` and
@@ -274,7 +276,7 @@ void feed_piece(const scan_context c, scan_state& s, Sink& sink, const unsigned 
       s.stopped = true;
       return;
     }
-    if (!s.token.append(p, stop, c.unfindable)) {
+    if (!s.token.append(p, stop, c.held)) {
       s.out_of_memory = s.stopped = true;
       return;
     }
@@ -304,7 +306,7 @@ void feed_piece(const scan_context c, scan_state& s, Sink& sink, const unsigned 
         s.stopped = true;
         return;
       }
-      if (!s.token.append(start, end, c.unfindable)) s.out_of_memory = s.stopped = true;
+      if (!s.token.append(start, end, c.held)) s.out_of_memory = s.stopped = true;
       return;
     }
     end_whole_token(c, s, sink, start, p, classes == kLower);

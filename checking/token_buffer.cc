@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "checking/byte_classes.h"
+#include "kernels/bytes.h"
 
 namespace {
 
@@ -34,6 +34,6 @@ bool token_buffer::append(const unsigned char* from, const unsigned char* to,
   if (needed > capacity_ &&
       !grow(std::max(needed, std::min(kFirstCapacity, limit))))
     return false;
-  size_ += normalise_bytes(from, to, bytes_.get() + size_, limit - size_);
+  size_ += normalise_token(from, to, bytes_.get() + size_, limit - size_);
   return true;
 }

@@ -1,7 +1,10 @@
 #include "dictionary/dictionary.h"
 
+#include <algorithm>
 #include <cerrno>
 
+#include "dictionary/probes.h"
+#include "kernels/bytes.h"
 #include "platform/memory.h"
 #include "platform/text_file.h"
 
@@ -38,7 +41,6 @@ dictionary_load load_dictionary_file(const char* path) {
 // has none: that is exactly "every line followed by one newline", so the file
 // is copied in blocks rather than split into lines and joined again.
 void load_dictionary_from(text_reader& file, std::uint64_t whole_size, dictionary_load& into) {
-  into.opened = true;
   std::string& text = into.dictionary_text;
   // The lists before this one were complete, each ending in a newline.
   const std::size_t before = text.size();
@@ -65,4 +67,34 @@ void load_dictionary_from(text_reader& file, std::uint64_t whole_size, dictionar
   }
   into.complete = !out_of_memory && file.error() == 0;
   into.error = out_of_memory ? ENOMEM : file.error();
+}
+
+// A token holds no whitespace, so it can only be found inside a run of the
+// text that holds none either: a token longer than the longest such run (23
+// bytes for a real English list) is missing whatever its bytes.
+word_list make_word_list(std::string_view dictionary_text, const kernel_set& kernels) {
+  std::size_t longest = 0, run = 0;
+  for (unsigned char c : dictionary_text) {
+    run = kByteTable.kind[c] == kSpace ? 0 : run + 1;
+    longest = std::max(longest, run);
+  }
+  return {dictionary_text, longest, &kernels};
+}
+
+word_list make_word_list(std::string_view dictionary_text) {
+  return make_word_list(dictionary_text, chosen_kernels());
+}
+
+// The lookup is a linear scan of the whole text for the first place where
+// the token's rarest bytes (its probes) all stand at their offsets and the
+// token then matches whole. The kernel compares the probes at many places at
+// once; the cases it cannot take (an empty token, one longer than the text)
+// are settled first.
+bool dictionary_contains(const word_list& list, std::string_view token) {
+  if (token.empty()) return true;
+  if (token.size() > list.text.size()) return false;
+  return list.kernels->scan(reinterpret_cast<const unsigned char*>(list.text.data()),
+                            list.text.size(),
+                            reinterpret_cast<const unsigned char*>(token.data()), token.size(),
+                            choose_probes(token));
 }

@@ -5,12 +5,11 @@
 #include <string>
 #include <string_view>
 
-#include "dictionary/scan.h"
+#include "kernels/kernels.h"
 #include "platform/text_file.h"
 
 struct dictionary_load {
-  bool opened = false;    // the file could be opened for reading
-  bool complete = false;  // and it was read to its end: no read error, no memory shortage
+  bool complete = false;  // opened and read to its end: no read error, no memory shortage
   std::string dictionary_text;  // every line read, each followed by one '\n'
   int error = 0;  // when not complete, why, as an errno value
 };
@@ -30,9 +29,21 @@ dictionary_load load_dictionary_file(const char* path);
 // was read to its end, and why not; the text of the lists before it stays.
 void load_dictionary_from(text_reader& file, std::uint64_t whole_size, dictionary_load& into);
 
-// True when `token` occurs as a contiguous run of bytes in `dictionary_text`;
-// the empty token occurs in every text. `scan` is the kernel that searches
-// (checking/kernels.h chooses one for the run); every kernel gives the same
+// The word list as every search of a run reads it, made once when the lists
+// are loaded: the document scan, the lookup and the corrections all take it,
+// so that nothing is worked out again per document or per word.
+struct word_list {
+  std::string_view text;    // the dictionary text; must outlive the value
+  std::size_t longest_run;  // the longest run of the text without whitespace
+  const kernel_set* kernels;  // the instruction set that searches it
+};
+
+// The word list over `dictionary_text`, searched with `kernels` (by default
+// the set chosen for the process). One pass over the text.
+word_list make_word_list(std::string_view dictionary_text);
+word_list make_word_list(std::string_view dictionary_text, const kernel_set& kernels);
+
+// True when `token` occurs as a contiguous run of bytes in the list's text;
+// the empty token occurs in every text. Every kernel set gives the same
 // answers.
-bool dictionary_contains(std::string_view dictionary_text, std::string_view token,
-                         scan_kernel scan);
+bool dictionary_contains(const word_list& list, std::string_view token);

@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "app/list_sink.h"
+#include "checking/list_sink.h"
 #include "checking/document_scan.h"
-#include "checking/kernels.h"
+#include "kernels/kernels.h"
 #include "tests/reference.h"
 #include "tests/simde/emulated_kernels.h"
 
@@ -60,9 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     told_tokens told;
     record.context = &told;
     counting_sink count;
-    document_scan<counting_sink> scan(dictionary, count);
+    document_scan<counting_sink> scan(make_word_list(dictionary), count);
     listing_sink list(record);
-    document_scan<listing_sink> listing(dictionary, list);
+    document_scan<listing_sink> listing(make_word_list(dictionary), list);
     std::size_t at = 0;
     while (at < document.size()) {
       state ^= state << 13;
@@ -82,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (told.columns != expected_columns) std::abort();
   };
   for (const kernel_set& set : kernel_sets())
-    if (set.supported()) check(set);
+    if (runs_here(set)) check(set);
   // The kernels built against an emulation, for CPUs without their sets.
   for (const kernel_set& set : emulated_kernel_sets()) check(set);
   return 0;

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "checking/checking.h"
+#include "kernels/bytes.h"
 #include "dictionary/dictionary.h"
-#include "checking/kernels.h"
+#include "kernels/kernels.h"
 #include "tests/reference.h"
 #include "tests/simde/emulated_kernels.h"
 
@@ -19,22 +19,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string text(reinterpret_cast<const char*>(data + 1 + length), size - 1 - length);
 
   std::string normalised = token;
-  normalise_token(normalised);
+  auto* bytes = reinterpret_cast<unsigned char*>(normalised.data());
+  normalised.resize(normalise_token(bytes, bytes + normalised.size(), bytes, normalised.size()));
   if (normalised != reference_normalise(token)) std::abort();
 
   auto check = [&](const kernel_set& set) {
+    const word_list list = make_word_list(text, set);
     for (const std::string& t : {token, normalised}) {
-      if (dictionary_contains(text, t, set.scan) != reference_contains(text, t)) std::abort();
+      if (dictionary_contains(list, t) != reference_contains(text, t)) std::abort();
       // A token cut from the text itself is always found.
       if (!text.empty()) {
         std::size_t at = t.size() % text.size();
         std::string piece = text.substr(at, t.size());
-        if (!dictionary_contains(text, piece, set.scan)) std::abort();
+        if (!dictionary_contains(list, piece)) std::abort();
       }
     }
   };
   for (const kernel_set& set : kernel_sets())
-    if (set.supported()) check(set);
+    if (runs_here(set)) check(set);
   // The kernels built against an emulation, for CPUs without their sets.
   for (const kernel_set& set : emulated_kernel_sets()) check(set);
   return 0;

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "checking/kernels.h"
-#include "checking/suggest.h"
+#include "kernels/kernels.h"
+#include "dictionary/suggest.h"
 #include "tests/reference.h"
 #include "tests/simde/emulated_kernels.h"
 
@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const kernel_set& before = chosen_kernels();
   auto check = [&](const kernel_set& set) {
     choose_kernels(set);
-    const correction_list found = suggest_corrections(text, word, wanted);
+    const correction_list found = suggest_corrections(make_word_list(text), word, wanted);
     if (found.count != expected.size()) std::abort();
     for (std::size_t k = 0; k < found.count; ++k) {
       const correction& c = found.best[k];
@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   };
   for (const kernel_set& set : kernel_sets())
-    if (set.supported()) check(set);
+    if (runs_here(set)) check(set);
   for (const kernel_set& set : emulated_kernel_sets()) check(set);
   choose_kernels(before);
   return 0;

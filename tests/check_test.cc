@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "checking/checking.h"
-#include "checking/classify.h"
+#include "kernels/classify.h"
 #include "checking/document_scan.h"
 #include "tests/each_instruction_set.h"
 #include "tests/reference.h"
@@ -81,7 +81,7 @@ TEST_P(check_test, counts_missing_tokens) {
   const check_case& c = GetParam();
   std::string path = dir_.path + "/document.txt";
   write_file(path, c.document);
-  document_check check = check_document(path.c_str(), c.dictionary_text);
+  document_check check = check_document(path.c_str(), make_word_list(c.dictionary_text));
   EXPECT_TRUE(check.opened);
   EXPECT_TRUE(check.complete);
   EXPECT_EQ(check.issue_count, c.issues);
@@ -94,7 +94,7 @@ TEST_P(check_test, same_count_in_any_pieces) {
   for (std::size_t cut = 0; cut <= c.document.size(); ++cut) {
     for (std::size_t second = cut; second <= c.document.size(); ++second) {
       counting_sink count;
-      document_scan<counting_sink> scan(c.dictionary_text, count);
+      document_scan<counting_sink> scan(make_word_list(c.dictionary_text), count);
       scan.feed(c.document.data(), cut);
       scan.feed(c.document.data() + cut, second - cut);
       scan.feed(c.document.data() + second, c.document.size() - second);
@@ -113,7 +113,7 @@ TEST(check_long_tokens, across_read_blocks) {
   std::string long_entry(3 << 18, 'q');
   std::string dictionary = long_entry + "\n";
   write_file(path, "x " + long_entry + " " + long_entry + "q " + std::string(5 << 18, '-') + " q");
-  document_check check = check_document(path.c_str(), dictionary);
+  document_check check = check_document(path.c_str(), make_word_list(dictionary));
   EXPECT_TRUE(check.complete);
   EXPECT_EQ(check.issue_count, 2);  // "x" and the entry plus one more q
   remove_temp_dir(dir);
@@ -139,7 +139,7 @@ TEST(check_progress, told_every_4_kib_with_the_size) {
   write_file(path, document);
   const auto size = static_cast<std::int64_t>(document.size());
   progress_calls calls;
-  document_check check = check_document(path.c_str(), "hello\n", recorder(calls));
+  document_check check = check_document(path.c_str(), make_word_list("hello\n"), recorder(calls));
   EXPECT_TRUE(check.complete);
   EXPECT_EQ(check.issue_count, static_cast<std::int64_t>(document.size() / 12));
   ASSERT_FALSE(calls.empty());
@@ -157,7 +157,7 @@ TEST(check_progress, told_every_4_kib_with_the_size) {
 TEST(check_progress, size_unknown_for_a_device) {
   if (!std::filesystem::exists("/dev/null")) GTEST_SKIP() << "no /dev/null here";
   progress_calls calls;
-  document_check check = check_document("/dev/null", "a\n", recorder(calls));
+  document_check check = check_document("/dev/null", make_word_list("a\n"), recorder(calls));
   EXPECT_TRUE(check.complete);
   EXPECT_EQ(calls, (progress_calls{{0, -1}}));
 }
@@ -190,7 +190,7 @@ TEST_P(check_paths, pieces_match_plain_count) {
     const std::int64_t expected = reference_count(dictionary, document);
 
     counting_sink count;
-    document_scan<counting_sink> scan(dictionary, count);
+    document_scan<counting_sink> scan(make_word_list(dictionary), count);
     std::size_t at = 0;
     while (at < document.size()) {
       std::size_t piece = std::min<std::size_t>(random() % (round % 3 == 0 ? 6 : 300),
@@ -223,7 +223,7 @@ TEST_P(check_paths, every_kind_of_token_at_every_place) {
                                    std::string(at % 7, '\n') + token + std::string(70, ' ') +
                                    "ab";
       counting_sink count;
-      document_scan<counting_sink> scan(dictionary, count);
+      document_scan<counting_sink> scan(make_word_list(dictionary), count);
       scan.feed(document.data(), document.size());
       scan.finish();
       ASSERT_EQ(count.issue_count(), reference_count(dictionary, document))

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "checking/kernels.h"
+#include "kernels/kernels.h"
 #include "dictionary/dictionary.h"
 #include "tests/temp_dir.h"
 #include "tests/case_name.h"
@@ -77,7 +77,7 @@ class contains_test : public testing::TestWithParam<contains_case> {};
 
 TEST_P(contains_test, finds_substrings) {
   const contains_case& c = GetParam();
-  EXPECT_EQ(dictionary_contains(c.text, c.token, chosen_kernels().scan), c.found);
+  EXPECT_EQ(dictionary_contains(make_word_list(c.text), c.token), c.found);
 }
 
 INSTANTIATE_TEST_SUITE_P(examples, contains_test, testing::ValuesIn(kContainsCases), case_name());
@@ -111,7 +111,6 @@ TEST_P(load_test, keeps_lines_verbatim) {
   std::string path = dir_.path + "/Dictionary.txt";
   write_file(path, GetParam().file);
   dictionary_load load = load_dictionary_file(path.c_str());
-  EXPECT_TRUE(load.opened);
   EXPECT_TRUE(load.complete);
   EXPECT_EQ(load.dictionary_text, GetParam().text);
 }

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "checking/kernels.h"
+#include "kernels/kernels.h"
 #include "tests/simde/emulated_kernels.h"
 
 class each_instruction_set : public testing::TestWithParam<const kernel_set*> {
  protected:
   void SetUp() override {
-    if (!GetParam()->supported()) GTEST_SKIP() << GetParam()->name << " is not supported on this CPU";
+    if (!runs_here(*GetParam())) GTEST_SKIP() << GetParam()->name << " is not supported on this CPU";
     choose_kernels(*GetParam());
   }
   void TearDown() override { choose_kernels(before_); }

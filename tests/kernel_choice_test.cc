@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "checking/kernels.h"
+#include "kernels/kernels.h"
 #include "tests/case_name.h"
 
 namespace {
@@ -76,7 +76,7 @@ TEST(kernel_table, portable_first_names_distinct) {
   const kernel_table table = kernel_sets();
   ASSERT_GE(table.count, 1u);
   EXPECT_STREQ(table.begin()->name, "portable");
-  EXPECT_TRUE(table.begin()->supported());
+  EXPECT_TRUE(runs_here(*table.begin()));
   EXPECT_EQ(table.begin()->classify, nullptr);
   for (const kernel_set& a : table) {
     EXPECT_NE(a.scan, nullptr) << a.name;

@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "dictionary/dictionary.h"
-#include "dictionary/scan.h"
+#include "dictionary/probes.h"
+#include "kernels/scan.h"
 #include "tests/each_instruction_set.h"
 #include "tests/reference.h"
 
@@ -26,7 +27,7 @@ class lookup_paths : public each_instruction_set {
  protected:
   // Checks one case, and says which it was when it fails.
   void expect_same(const std::string& text, const std::string& token, const char* theme) {
-    ASSERT_EQ(dictionary_contains(text, token, kernels().scan), reference_contains(text, token))
+    ASSERT_EQ(dictionary_contains(make_word_list(text, kernels()), token), reference_contains(text, token))
         << theme << ": text of " << text.size() << " bytes, token of " << token.size()
         << " bytes [" << token << "]";
   }
@@ -66,9 +67,9 @@ TEST_P(lookup_paths, text_at_every_alignment) {
       std::fill(text, text + 600, 'a');
       std::copy(token.begin(), token.end(), text + at);
       const std::string_view view(text, 600);
-      ASSERT_TRUE(dictionary_contains(view, token, kernels().scan)) << "text at " << start << ", token at " << at;
+      ASSERT_TRUE(dictionary_contains(make_word_list(view, kernels()), token)) << "text at " << start << ", token at " << at;
       text[at] = 'a';  // now a near miss only
-      ASSERT_FALSE(dictionary_contains(view, token, kernels().scan)) << "text at " << start << ", token at " << at;
+      ASSERT_FALSE(dictionary_contains(make_word_list(view, kernels()), token)) << "text at " << start << ", token at " << at;
     }
   }
 }
@@ -87,14 +88,14 @@ TEST_P(lookup_paths, nothing_outside_the_text) {
       char* text = memory + start + 2;
       // Just before the text: "jq", its first position continues with "z".
       std::copy(token.begin(), token.end(), text - 2);
-      ASSERT_FALSE(dictionary_contains(std::string_view(text, size), token, kernels().scan))
+      ASSERT_FALSE(dictionary_contains(make_word_list(std::string_view(text, size), kernels()), token))
           << "before the start: text at " << start << ", " << size << " bytes";
       std::fill(memory, memory + sizeof memory, 'e');
       // The text ends in "jq"; the byte after it is "z".
       std::copy(token.begin(), token.end(), text + size - 2);
-      ASSERT_FALSE(dictionary_contains(std::string_view(text, size), token, kernels().scan))
+      ASSERT_FALSE(dictionary_contains(make_word_list(std::string_view(text, size), kernels()), token))
           << "past the end: text at " << start << ", " << size << " bytes";
-      ASSERT_TRUE(dictionary_contains(std::string_view(text, size + 1), token, kernels().scan))
+      ASSERT_TRUE(dictionary_contains(make_word_list(std::string_view(text, size + 1), kernels()), token))
           << "at the end: text at " << start << ", " << size + 1 << " bytes";
     }
   }
@@ -166,10 +167,10 @@ TEST_P(lookup_paths, token_at_every_position_of_rounds) {
       for (std::size_t at = 0; at + token.size() <= 1100; ++at) {
         std::fill(text, text + 1100, 'e');
         std::copy(token.begin(), token.end(), text + at);
-        ASSERT_TRUE(dictionary_contains(view, token, kernels().scan))
+        ASSERT_TRUE(dictionary_contains(make_word_list(view, kernels()), token))
             << token << " at " << at << ", text at " << start;
         text[at + token.size() - 1] = 'e';
-        ASSERT_EQ(dictionary_contains(view, token, kernels().scan), reference_contains(view, token))
+        ASSERT_EQ(dictionary_contains(make_word_list(view, kernels()), token), reference_contains(view, token))
             << token << " cut short at " << at << ", text at " << start;
       }
     }
@@ -255,10 +256,10 @@ INSTANTIATE_ON_EACH_INSTRUCTION_SET(lookup_paths);
 
 // The set in use is one this CPU runs, and its kernel answers.
 TEST(scan_dispatch, chosen_set_is_supported) {
-  EXPECT_TRUE(chosen_kernels().supported());
-  EXPECT_TRUE(kernel_sets().begin()->supported());
-  EXPECT_TRUE(dictionary_contains("catalogue\n", "talog", chosen_kernels().scan));
-  EXPECT_FALSE(dictionary_contains("catalogue\n", "dog", chosen_kernels().scan));
+  EXPECT_TRUE(runs_here(chosen_kernels()));
+  EXPECT_TRUE(runs_here(*kernel_sets().begin()));
+  EXPECT_TRUE(dictionary_contains(make_word_list("catalogue\n"), "talog"));
+  EXPECT_FALSE(dictionary_contains(make_word_list("catalogue\n"), "dog"));
 }
 
 // Probes are token bytes at their own offsets, rarest first.

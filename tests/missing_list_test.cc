@@ -4,13 +4,15 @@
 // pieces; and exactly as many tokens told as counted.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "app/list_sink.h"
+#include "checking/list_sink.h"
 #include "checking/checking.h"
 #include "checking/document_scan.h"
 #include "tests/case_name.h"
@@ -94,7 +96,7 @@ class listing_test : public testing::TestWithParam<listing_case> {};
 // `second`.
 void scan_in_three_pieces(const listing_case& c, listing_sink& sink, std::size_t cut,
                           std::size_t second) {
-  document_scan<listing_sink> scan(c.dictionary_text, sink);
+  document_scan<listing_sink> scan(make_word_list(c.dictionary_text), sink);
   scan.feed(c.document.data(), cut);
   scan.feed(c.document.data() + cut, second - cut);
   scan.feed(c.document.data() + second, c.document.size() - second);
@@ -107,7 +109,7 @@ TEST_P(listing_test, tokens_told_in_order) {
       << "the reference disagrees with the case";
   listed told;
   listing_sink sink(recorder(told));
-  document_scan<listing_sink> scan(c.dictionary_text, sink);
+  document_scan<listing_sink> scan(make_word_list(c.dictionary_text), sink);
   scan.feed(c.document.data(), c.document.size());
   scan.finish();
   EXPECT_EQ(told, c.expected);
@@ -162,24 +164,36 @@ TEST_P(listing_test, columns_in_any_pieces) {
 }
 
 // The lookup form handed with each missing token, the corrections' word:
-// the whole token's form, or its first kLongestCorrected + 1 bytes to say
-// that it is longer, whichever pieces the token came in, and nothing left
-// of the token before it.
+// the whole token's form, or at least its first bytes up to three past the
+// list's longest run without whitespace (more than two edits from every
+// run), whichever pieces the token came in, and nothing left of the token
+// before it.
 TEST_P(listing_test, lookup_forms_in_any_pieces) {
   const listing_case& c = GetParam();
+  std::size_t longest_run = 0;
+  for (std::size_t at = 0, run = 0; at < c.dictionary_text.size(); ++at) {
+    run = std::isspace(static_cast<unsigned char>(c.dictionary_text[at])) ? 0 : run + 1;
+    longest_run = std::max(longest_run, run);
+  }
+  const std::size_t held = longest_run + 3;
   listed expected;
   for (const reference_token& token : reference_tokens(c.document))
     if (reference_missing_token(c.dictionary_text, token.bytes))
-      expected.push_back(reference_normalise(token.bytes).substr(0, kLongestCorrected + 1));
+      expected.push_back(reference_normalise(token.bytes).substr(0, held));
+  struct listed_form {
+    listed* told;
+    std::size_t held;
+  };
   for (std::size_t cut = 0; cut <= c.document.size(); ++cut) {
     for (std::size_t second = cut; second <= c.document.size(); second += 1 + second / 16) {
       listed told;
+      listed_form form{&told, held};
       listing_sink sink({[](void* context, const missing_token& token) {
-                           static_cast<listed*>(context)->push_back(std::string(
-                               reinterpret_cast<const char*>(token.lookup), token.lookup_size));
+                           const listed_form& to = *static_cast<listed_form*>(context);
+                           to.told->push_back(std::string(token.lookup.substr(0, to.held)));
                            return true;
                          },
-                         &told});
+                         &form});
       scan_in_three_pieces(c, sink, cut, second);
       ASSERT_EQ(told, expected) << "cut at " << cut << " and " << second;
     }
@@ -206,7 +220,7 @@ TEST_P(listing_paths, told_as_counted) {
 
     listed told;
     listing_sink sink(recorder(told));
-    document_scan<listing_sink> scan(dictionary, sink);
+    document_scan<listing_sink> scan(make_word_list(dictionary), sink);
     std::size_t at = 0;
     while (at < document.size()) {
       std::size_t piece =
@@ -239,7 +253,7 @@ TEST(listing_stops, when_the_list_says_so) {
   text_reader file;
   ASSERT_TRUE(file.open(path.c_str()));
   token_buffer tokens;
-  document_check check = list_document(file, "hello\n", list, tokens);
+  document_check check = list_document(file, make_word_list("hello\n"), list, tokens);
   EXPECT_EQ(told, 3);
   EXPECT_TRUE(check.opened);
   EXPECT_FALSE(check.complete);
@@ -258,7 +272,7 @@ TEST(listing_long_tokens, across_read_blocks) {
   text_reader file;
   ASSERT_TRUE(file.open(path.c_str()));
   token_buffer tokens;
-  document_check check = list_document(file, "hello\n", recorder(told), tokens);
+  document_check check = list_document(file, make_word_list("hello\n"), recorder(told), tokens);
   EXPECT_TRUE(check.complete);
   EXPECT_EQ(told, (listed{"1:zz", "2:\xC3\xA9" + std::string(62, 'q') + "...", "2:zz",
                           "3:" + std::string(64, 'y') + "..."}));

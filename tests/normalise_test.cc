@@ -3,10 +3,16 @@
 #include <cctype>
 #include <string>
 
-#include "checking/checking.h"
+#include "kernels/bytes.h"
 #include "tests/case_name.h"
 
 namespace {
+
+// The lookup form of `token`, normalised where it stands, as the scan does.
+void normalise_in_place(std::string& token) {
+  auto* bytes = reinterpret_cast<unsigned char*>(token.data());
+  token.resize(normalise_token(bytes, bytes + token.size(), bytes, token.size()));
+}
 
 using namespace std::string_literals;
 
@@ -50,7 +56,7 @@ class normalise_test : public testing::TestWithParam<normalise_case> {};
 
 TEST_P(normalise_test, gives_lookup_form) {
   std::string token = GetParam().token;
-  normalise_token(token);
+  normalise_in_place(token);
   EXPECT_EQ(token, GetParam().expected);
 }
 
@@ -69,7 +75,7 @@ TEST(normalise_every_byte, matches_erase_passes_then_tolower) {
       while ((at = reference.find(c)) != std::string::npos) reference.erase(at, 1);
     }
     for (char& c : reference) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    normalise_token(token);
+    normalise_in_place(token);
     EXPECT_EQ(token, reference) << "byte " << value;
   }
 }

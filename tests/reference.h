@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "checking/suggest.h"
+#include "dictionary/suggest.h"
 
 inline std::string reference_normalise(std::string_view token) {
   const std::string_view stripped = "()/\"'!@#$%^&*-+=,.?`~[]{}";

@@ -4,7 +4,7 @@
 // alignment distance, ranked by the program's own cost and then by place.
 // The cost itself is held only to the orders that no tuning of its weights
 // may change.
-#include "checking/suggest.h"
+#include "dictionary/suggest.h"
 
 #include <gtest/gtest.h>
 
@@ -201,7 +201,7 @@ class suggest_table
  protected:
   void SetUp() override {
     const kernel_set& set = *std::get<1>(GetParam());
-    if (!set.supported()) GTEST_SKIP() << set.name << " is not supported on this CPU";
+    if (!runs_here(set)) GTEST_SKIP() << set.name << " is not supported on this CPU";
     choose_kernels(set);
   }
   void TearDown() override { choose_kernels(before_); }
@@ -212,7 +212,7 @@ class suggest_table
 
 TEST_P(suggest_table, as_written_and_as_the_plain_way) {
   const suggest_case& c = std::get<0>(GetParam());
-  const std::vector<offered> found = offered_by(suggest_corrections(c.list, c.word, c.wanted));
+  const std::vector<offered> found = offered_by(suggest_corrections(make_word_list(c.list), c.word, c.wanted));
   std::vector<std::string> words = words_of(found), expected = c.expected;
   if (c.any_order) {
     std::sort(words.begin(), words.end());
@@ -299,7 +299,7 @@ TEST_P(suggest_paths, as_the_plain_way) {
       }
       const std::size_t wanted = 1 + random() % kMostCorrections;
       const std::vector<offered> expected = reference_corrections(list, word, wanted);
-      ASSERT_EQ(offered_by(suggest_corrections(list, word, wanted)), expected)
+      ASSERT_EQ(offered_by(suggest_corrections(make_word_list(list), word, wanted)), expected)
           << "list [" << list << "], word [" << word << "], " << wanted << " wanted";
     }
   }
@@ -324,7 +324,7 @@ TEST_P(suggest_paths, correction_at_every_place) {
         std::vector<std::string> texts = {line + "\nxxgardenxx\n"};
         if (e.holds_its_form) texts.push_back(line.substr(0, at + e.entry.size()));
         for (const std::string& text : texts) {
-          const std::vector<offered> found = offered_by(suggest_corrections(text, "gardn", 5));
+          const std::vector<offered> found = offered_by(suggest_corrections(make_word_list(text), "gardn", 5));
           ASSERT_EQ(found, reference_corrections(text, "gardn", 5))
               << "[" << e.entry << "] at " << at << " of " << text.size();
           ASSERT_EQ(words_of(found), std::vector<std::string>{"garden"})
@@ -410,7 +410,7 @@ TEST_P(ranking_test, better_first) {
   const ranking_case& c = GetParam();
   EXPECT_LT(correction_cost(c.typed, c.better), correction_cost(c.typed, c.worse));
   const std::vector<offered> found =
-      offered_by(suggest_corrections(c.worse + "\n" + c.better + "\n", c.typed, 5));
+      offered_by(suggest_corrections(make_word_list(c.worse + "\n" + c.better + "\n"), c.typed, 5));
   EXPECT_EQ(words_of(found), (std::vector<std::string>{c.better, c.worse}));
 }
 

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "checking/kernels.h"
+#include "kernels/kernels.h"
 
 // Every such set of this CPU family, none where the family has none. Each
 // is named after its set and "_simde" ("avx512_simde"), runs on any CPU,

@@ -1,22 +1,19 @@
 #include "tests/simde/emulated_kernels.h"
 
-// dictionary/scan_avx512.cc and checking/sieve_avx512.cc built against SIMDe
-// under these names.
-bool scan_avx512_simde(const unsigned char* text, std::size_t text_size, const unsigned char* token,
-                       std::size_t token_size, const scan_probes& probes);
-void sieve_avx512_simde(const unsigned char* text, std::size_t size, const sieve_pattern& pattern,
-                        sieve_sink sink, void* context);
+// kernels/x86/avx512/scan.cc and sieve.cc built against SIMDe are these
+// names (tests/simde/CMakeLists.txt renames them so), declared as the real
+// ones are.
+#define scan_avx512 scan_avx512_simde
+#define sieve_avx512 sieve_avx512_simde
+#include "kernels/x86/kernels.h"
+#undef scan_avx512
+#undef sieve_avx512
 
-namespace {
-
-bool always() { return true; }
-bool runs_here(const kernel_set& set) { return set.supported(); }
-
-}  // namespace
-
+// They run on any CPU, beside the classifier of the fastest set this one
+// runs, whose features they then need.
 const std::vector<kernel_set>& emulated_kernel_sets() {
+  static const kernel_set& native = kernels_for(nullptr, runs_here);
   static const std::vector<kernel_set> sets = {
-      {"avx512_simde", always, scan_avx512_simde, kernels_for(nullptr, runs_here).classify,
-       sieve_avx512_simde}};
+      {"avx512_simde", native.features, scan_avx512_simde, native.classify, sieve_avx512_simde}};
   return sets;
 }
