@@ -82,6 +82,38 @@ TEST_P(contains_test, finds_substrings) {
 
 INSTANTIATE_TEST_SUITE_P(examples, contains_test, testing::ValuesIn(kContainsCases), case_name());
 
+// The longest run without whitespace, which decides how much of a token is
+// held and which tokens are missing unseen: every whitespace byte ends a
+// run, and no other byte does.
+struct run_case {
+  const char* name;
+  std::string text;
+  std::size_t longest;
+};
+
+void PrintTo(const run_case& c, std::ostream* os) { *os << c.name; }
+
+const run_case kRunCases[] = {
+    {"empty", "", 0},
+    {"only_whitespace", " \t\n\v\f\r", 0},
+    {"one_line", "catalogue\n", 9},
+    {"longest_last", "a\nbb\nccc\n", 3},
+    {"longest_first", "ccc\nbb\na\n", 3},
+    {"space_splits_an_entry", "ice cream\n", 5},
+    {"each_whitespace_byte_splits", "ab\tcd\vef\fgh\rij kl\nmn\n", 2},
+    {"punctuation_and_high_bytes_are_run_bytes", "don't\n\xC3\xA9t\xC3\xA9\n", 5},
+    {"nul_is_a_run_byte", "a\0b\n"s, 3},
+    {"no_final_newline", "abcd", 4},
+};
+
+class longest_run_test : public testing::TestWithParam<run_case> {};
+
+TEST_P(longest_run_test, over_the_whole_text) {
+  EXPECT_EQ(make_word_list(GetParam().text).longest_run, GetParam().longest);
+}
+
+INSTANTIATE_TEST_SUITE_P(examples, longest_run_test, testing::ValuesIn(kRunCases), case_name());
+
 struct load_case {
   const char* name;
   std::string file;
