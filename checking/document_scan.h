@@ -33,6 +33,7 @@
 #include "checking/token_buffer.h"
 #include "dictionary/dictionary.h"
 #include "kernels/bytes.h"
+#include "kernels/kernels.h"
 
 // The sink of a count: an increment per missing token.
 class counting_sink {

@@ -5,6 +5,7 @@
 
 #include "dictionary/probes.h"
 #include "kernels/bytes.h"
+#include "kernels/kernels.h"
 #include "platform/memory.h"
 #include "platform/text_file.h"
 

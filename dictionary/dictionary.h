@@ -5,8 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "kernels/kernels.h"
 #include "platform/text_file.h"
+
+struct kernel_set;  // kernels/kernels.h
 
 struct dictionary_load {
   bool complete = false;  // opened and read to its end: no read error, no memory shortage

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "kernels/bytes.h"
+#include "kernels/kernels.h"
 #include "kernels/sieve.h"
 #include "dictionary/dictionary.h"
 
