@@ -504,21 +504,10 @@ void write_name_line(output& out, const char* name) {
   out.end_line();
 }
 
-// Checks one document, "-" for standard input, named `file` in what is
-// written; the outcome is in `run`.
-void check_one(run_state& run, const char* file) {
+// Checks the document open in `input`, named `name` in what is written;
+// the outcome is in `run`.
+void check_input(run_state& run, const char* name, text_reader& input) {
   const options& chosen = run.chosen;
-  const bool standard_input = is_standard_input(file);
-  const char* name = standard_input ? kStandardInput : file;
-  text_reader input;
-  if (standard_input) {
-    // A second "-" reads on after an end of file, as cat does.
-    std::clearerr(stdin);
-    input.read_from(stdin);
-  } else if (!input.open(file)) {
-    document_failed(run, name, std::strerror(errno));
-    return;
-  }
   // Lines written into a file that is also read would be read again, and
   // the run would fill the disk; a count or a name is written once, after
   // the file's last read, and may go where it likes, as in grep.
@@ -569,21 +558,60 @@ void check_one(run_state& run, const char* file) {
   document_failed(run, name, std::strerror(check.error != 0 ? check.error : EIO));
 }
 
-bool check_walked(void* context, const char* path) {
-  run_state& run = *static_cast<run_state*>(context);
-  check_one(run, path);
-  return !run_over(run);
+// Checks one document, "-" for standard input, named `file` in what is
+// written; the outcome is in `run`.
+void check_one(run_state& run, const char* file) {
+  const bool standard_input = is_standard_input(file);
+  const char* name = standard_input ? kStandardInput : file;
+  text_reader input;
+  if (standard_input) {
+    // A second "-" reads on after an end of file, as cat does.
+    std::clearerr(stdin);
+    input.read_from(stdin);
+  } else if (!input.open(file)) {
+    document_failed(run, name, std::strerror(errno));
+    return;
+  }
+  check_input(run, name, input);
 }
 
-void walk_failed(void* context, const char* path, int error) {
-  document_failed(*static_cast<run_state*>(context), path, std::strerror(error));
+// Checks every file below the directory `root` ("" for the working
+// directory), as far as the run goes on. A loop is a warning, as in grep:
+// it is said unless -s asks for silence, and the status does not change.
+void check_below(run_state& run, const char* root) {
+  directory_walk walk(root);
+  for (walk_step step = walk.next(); step.kind != walk_step::end && !run_over(run);
+       step = walk.next()) {
+    switch (step.kind) {
+      case walk_step::file: {
+        // A file is opened from its directory, as its path may be too long to open.
+        text_reader input;
+        if (input.adopt(walk.open_file()))
+          check_input(run, step.path, input);
+        else
+          document_failed(run, step.path, std::strerror(errno));
+        break;
+      }
+      case walk_step::unreadable:
+        document_failed(run, step.path, std::strerror(step.error));
+        break;
+      case walk_step::loop:
+        if (!run.chosen.no_messages) {
+          run.out.flush();
+          complain(step.path, "warning: recursive directory loop");
+        }
+        break;
+      case walk_step::end:
+        break;
+    }
+  }
 }
 
 // Checks the document `file`, or with -r every file below it when it is a
 // directory.
 void check_operand(run_state& run, const char* file) {
   if (run.chosen.recursive && !is_standard_input(file) && names_directory(file))
-    walk_directory(file, {check_walked, walk_failed, &run});
+    check_below(run, file);
   else
     check_one(run, file);
 }
@@ -675,7 +703,7 @@ int list_run(int argc, char** argv) {
   run_state run{chosen, loaded.dictionary_text, out, show_names, identify_file(stdout)};
   if (chosen.operands == 0 && chosen.recursive) {
     // The working directory, its files named without a "./" before them.
-    walk_directory("", {check_walked, walk_failed, &run});
+    check_below(run, "");
   } else if (chosen.operands == 0) {
     check_one(run, "-");
   } else {
