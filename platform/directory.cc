@@ -142,7 +142,8 @@ walk_step directory_walk::read_top() {
   int error = 0;
   if (!with_memory([&] {
         error = read_entries(top);
-        for (std::size_t at = 0; at < top.entries.size(); at += entry_at(top.entries, at).size + 2) {
+        for (std::size_t at = 0; at < top.entries.size();
+             at += entry_at(top.entries, at).size + 2) {
           const entry_kind kind = static_cast<entry_kind>(top.entries[at]);
           if (kind == entry_kind::regular || kind == entry_kind::directory) top.order.push_back(at);
         }

@@ -87,7 +87,8 @@ directory_walk::~directory_walk() {
 int directory_walk::open_root() {
   struct stat status;
   // The root may be a link: it was given.
-  const int opened = open_identified(AT_FDCWD, *root_ == '\0' ? "." : root_, kDirectoryFlags, status);
+  const int opened =
+      open_identified(AT_FDCWD, *root_ == '\0' ? "." : root_, kDirectoryFlags, status);
   if (opened < 0) return errno;
   if (!with_memory([&] { levels_.emplace_back(); })) {
     close(opened);

@@ -129,7 +129,8 @@ int directory_walk::open_root() {
   static char16_t full[kMaxPathUnits];
   if (!utf16_from_wtf8(path_.empty() ? "." : path_.c_str(), given, kMaxPathUnits))
     return ENAMETOOLONG;
-  const DWORD length = GetFullPathNameW(wide(given), kMaxPathUnits, reinterpret_cast<wchar_t*>(full), nullptr);
+  const DWORD length =
+      GetFullPathNameW(wide(given), kMaxPathUnits, reinterpret_cast<wchar_t*>(full), nullptr);
   if (length == 0) return errno_of(GetLastError());
   if (length >= kMaxPathUnits) return ENAMETOOLONG;
   // C:\dir as \\?\C:\dir, \\server\share as \\?\UNC\server\share; a path
