@@ -22,9 +22,7 @@ bool names_directory(const char* path) {
 
 namespace {
 
-// At most the root and this many directories below it are open at once, the
-// deepest; one closed to keep to that is opened again, by ".." from the one
-// below it, when the walk climbs back into it.
+// Open at once: the root and the 16 deepest directories on the path; others reopen on the way up.
 constexpr std::size_t kOpenDirectories = 16;
 
 constexpr int kDirectoryFlags = O_RDONLY | O_DIRECTORY | O_NOCTTY | O_CLOEXEC;
