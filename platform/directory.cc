@@ -125,8 +125,8 @@ walk_step directory_walk::enter(std::size_t name_at) {
   const level& child = levels_.back();
   for (std::size_t k = 0; k + 1 < levels_.size(); ++k) {
     if (levels_[k].device != child.device || levels_[k].index != child.index) continue;
-    // The directory it is in stays open while it is opened (see
-    // directory_posix.cc), so leaving it cannot fail.
+    // The directory above is open, as it was just opened from: leaving
+    // the loop cannot fail.
     close_top();
     return {walk_step::loop, path_.c_str()};
   }

@@ -36,9 +36,10 @@ struct walk_step {
 // neither to files nor to directories (on Windows no reparse point below it
 // is entered), and what is neither a regular file nor a directory (a
 // device, a FIFO, a socket) is left alone, as grep -r does; `root` itself
-// may be a link. Each directory is opened from the one it is in, so that a
-// path has no length limit but memory (and on Windows the system's 32,767
-// units). The caller pulls each step in turn, and may stop at any.
+// may be a link. On POSIX each directory and file is opened from the
+// directory it is in, on Windows by its \\?\ form, so that a path has no
+// length limit but memory (on Windows, the system's 32,767 units). The
+// caller pulls each step in turn, and may stop at any.
 class directory_walk {
  public:
   // `root` must last as long as the walk.
