@@ -1,37 +1,18 @@
+// The walk's order, its path and its loop check, the same on every platform;
+// how a directory is opened and read is the platform's (directory_posix.cc,
+// directory_windows.cc).
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "platform/directory.h"
+#include "platform/directory_level.h"
 #include "platform/memory.h"
 
 namespace {
 
-struct walk {
-  walk_visitor visitor;
-  // The directory being walked, with a separator after it (empty for the
-  // working directory): an entry's path is this and its name.
-  std::string path;
-  bool ended = false;
-};
-
-// The directory at w.path[0, length) could not be walked: it is named as
-// given, without the separator the walk put after it.
-void tell_failure(walk& w, std::size_t length, int error) {
-  if (length == 0) {
-    w.visitor.failed(w.visitor.context, ".", error);
-    return;
-  }
-  w.path.resize(length);
-  const char last = w.path[length - 1];
-  if (length > 1 && is_path_separator(last)) w.path[length - 1] = '\0';
-  w.visitor.failed(w.visitor.context, w.path.c_str(), error);
-  w.path[length - 1] = last;
-}
-
-// An entry as read_directory() gives it: its kind's byte, then its name.
+// An entry as a level holds it: its kind's byte, then its name.
 struct entry {
   const char* name;
   std::size_t size;
@@ -61,62 +42,120 @@ bool path_order(const entry& a, const entry& b) {
   return after(a) < after(b);
 }
 
-void walk_below(walk& w) {
-  const std::size_t length = w.path.size();
-  std::string entries;
-  std::vector<std::size_t> kept;  // where each file and directory is in `entries`
-  bool read = false;
-  int error = 0;
-  if (!with_memory([&] {
-        errno = 0;
-        read = read_directory(length == 0 ? "" : w.path.c_str(), entries);
-        error = errno != 0 ? errno : EIO;
-        for (std::size_t at = 0; at < entries.size(); at += entry_at(entries, at).size + 2) {
-          const entry_kind kind = static_cast<entry_kind>(entries[at]);
-          if (kind == entry_kind::regular || kind == entry_kind::directory) kept.push_back(at);
-        }
-      })) {
-    tell_failure(w, length, ENOMEM);
-    return;
-  }
-  if (!read) tell_failure(w, length, error);
-
-  std::sort(kept.begin(), kept.end(), [&entries](std::size_t a, std::size_t b) {
-    return path_order(entry_at(entries, a), entry_at(entries, b));
-  });
-  for (std::size_t at : kept) {
-    if (w.ended) return;
-    const entry e = entry_at(entries, at);
-    if (!with_memory([&] {
-          w.path.resize(length);
-          w.path.append(e.name, e.size);
-          if (e.directory) w.path.push_back(kPathSeparator);
-        })) {
-      tell_failure(w, length, ENOMEM);
-      return;
-    }
-    if (e.directory)
-      walk_below(w);
-    else if (!w.visitor.file(w.visitor.context, w.path.c_str()))
-      w.ended = true;
-  }
-  w.path.resize(length);
-}
+// A step with nothing to tell: the walk goes on to the next.
+constexpr walk_step kNothing{walk_step::end};
 
 }  // namespace
 
-bool walk_directory(const char* root, walk_visitor visitor) {
-  walk w{visitor, {}, false};
-  if (!with_memory([&] {
-        w.path = root;
-        // "docs/" and "docs" name the same files the same way; "/" stays itself.
-        while (w.path.size() > 1 && is_path_separator(w.path.back())) w.path.pop_back();
-        if (!w.path.empty() && !is_path_separator(w.path.back()))
-          w.path.push_back(kPathSeparator);
-      })) {
-    visitor.failed(visitor.context, root, ENOMEM);
-    return true;
+directory_walk::directory_walk(const char* root) : root_(root) {}
+
+walk_step directory_walk::next() {
+  restore_separator();
+  if (!started_) {
+    started_ = true;
+    const walk_step step = enter_root();
+    if (step.kind != walk_step::end) return step;
   }
-  walk_below(w);
-  return !w.ended;
+  while (!levels_.empty()) {
+    level& top = levels_.back();
+    if (top.next == top.order.size()) {
+      const int error = close_top();
+      if (error == 0) continue;
+      // The directory above can no longer be reached: what is left of it is lost.
+      levels_.back().next = levels_.back().order.size();
+      return failure(levels_.back().prefix, error);
+    }
+    const entry e = entry_at(top.entries, top.order[top.next++]);
+    if (!with_memory([&] {
+          path_.resize(top.prefix);
+          path_.append(e.name, e.size);
+          if (e.directory) path_.push_back(kPathSeparator);
+        })) {
+      top.next = top.order.size();
+      return failure(top.prefix, ENOMEM);
+    }
+    if (!e.directory) return {walk_step::file, path_.c_str()};
+    const walk_step step = enter(top.prefix);
+    if (step.kind != walk_step::end) return step;
+  }
+  return {walk_step::end};
+}
+
+// A step's path may end where a separator stood; the next step needs it back.
+void directory_walk::restore_separator() {
+  if (separator_at_ == std::string::npos) return;
+  path_[separator_at_] = kPathSeparator;
+  separator_at_ = std::string::npos;
+}
+
+// The directory whose entries are named by path_[0, prefix) could not be
+// walked: it is named as given, without the separator the walk put after it.
+walk_step directory_walk::failure(std::size_t prefix, int error) {
+  if (prefix == 0) return {walk_step::unreadable, ".", error};
+  path_.resize(prefix);
+  if (prefix > 1 && is_path_separator(path_[prefix - 1])) {
+    path_[prefix - 1] = '\0';
+    separator_at_ = prefix - 1;
+  }
+  return {walk_step::unreadable, path_.c_str(), error};
+}
+
+walk_step directory_walk::enter_root() {
+  if (!with_memory([&] {
+        path_ = root_;
+        // "docs/" and "docs" name the same files the same way; "/" stays itself.
+        while (path_.size() > 1 && is_path_separator(path_.back())) path_.pop_back();
+        if (!path_.empty() && !is_path_separator(path_.back())) path_.push_back(kPathSeparator);
+      }))
+    return {walk_step::unreadable, root_, ENOMEM};
+  const int error = open_root();
+  if (error != 0) return failure(path_.size(), error);
+  levels_.back().prefix = path_.size();
+  return read_top();
+}
+
+// Enters the directory whose entries path_ names from `name_at` on: its
+// name and a separator.
+walk_step directory_walk::enter(std::size_t name_at) {
+  // The platform opens it by its name alone, the separator cut off.
+  separator_at_ = path_.size() - 1;
+  path_[separator_at_] = '\0';
+  const int error = open_child(name_at);
+  if (error != 0) return {walk_step::unreadable, path_.c_str(), error};
+  const level& child = levels_.back();
+  for (std::size_t k = 0; k + 1 < levels_.size(); ++k) {
+    if (levels_[k].device != child.device || levels_[k].index != child.index) continue;
+    // The directory above is open, as it was just opened from: leaving
+    // the loop cannot fail.
+    close_top();
+    return {walk_step::loop, path_.c_str()};
+  }
+  restore_separator();
+  levels_.back().prefix = path_.size();
+  return read_top();
+}
+
+// Reads the entries of the directory just entered, the last level, and
+// puts its files and directories in the walk's order.
+walk_step directory_walk::read_top() {
+  level& top = levels_.back();
+  int error = 0;
+  if (!with_memory([&] {
+        error = read_entries(top);
+        for (std::size_t at = 0; at < top.entries.size();
+             at += entry_at(top.entries, at).size + 2) {
+          const entry_kind kind = static_cast<entry_kind>(top.entries[at]);
+          if (kind == entry_kind::regular || kind == entry_kind::directory) top.order.push_back(at);
+        }
+      })) {
+    // None of it is walked, and what was read is given back at once.
+    top.entries = std::string();
+    top.order = std::vector<std::size_t>();
+    return failure(top.prefix, ENOMEM);
+  }
+  std::sort(top.order.begin(), top.order.end(), [&top](std::size_t a, std::size_t b) {
+    return path_order(entry_at(top.entries, a), entry_at(top.entries, b));
+  });
+  // What was read before an error is walked after it is told.
+  return error != 0 ? failure(top.prefix, error) : kNothing;
 }

@@ -12,8 +12,10 @@ text_reader::~text_reader() {
   if (owned_) std::fclose(file_);
 }
 
-bool text_reader::open(const char* path) {
-  file_ = open_text_file(path);
+bool text_reader::open(const char* path) { return adopt(open_text_file(path)); }
+
+bool text_reader::adopt(std::FILE* opened) {
+  file_ = opened;
   if (file_ == nullptr) return false;
   owned_ = true;
   // setvbuf() must come before any other operation on the stream.

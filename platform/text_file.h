@@ -47,6 +47,10 @@ class text_reader {
   // Opens `path` as open_text_file() does; false, with errno saying why,
   // when it cannot.
   bool open(const char* path);
+  // Reads `opened`, a stream that another opener made as open_text_file()
+  // makes one (a walk's file, platform/directory.h), and closes it with the
+  // reader; false, errno as the opener left it, when that gave nullptr.
+  bool adopt(std::FILE* opened);
   // Reads `stream` from where it stands, leaving it open; a stream the
   // caller owns is unbuffered by the caller, before its first use.
   void read_from(std::FILE* stream);

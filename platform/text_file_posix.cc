@@ -1,15 +1,19 @@
 #include "platform/text_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
+#include "platform/text_file_posix.h"
+
+namespace {
+
 // glibc lets fopen() open a directory and only fails the first read with
 // EISDIR. A directory is not a text file to this program, so it is refused at
 // the door, where Windows refuses it too, and errno says so.
-std::FILE* open_text_file(const char* path) {
-  std::FILE* file = std::fopen(path, "r");
+std::FILE* refuse_directory(std::FILE* file) {
   if (file == nullptr) return nullptr;
   struct stat status;
   if (fstat(fileno(file), &status) == 0 && S_ISDIR(status.st_mode)) {
@@ -18,6 +22,23 @@ std::FILE* open_text_file(const char* path) {
     return nullptr;
   }
   return file;
+}
+
+}  // namespace
+
+std::FILE* open_text_file(const char* path) { return refuse_directory(std::fopen(path, "r")); }
+
+std::FILE* open_text_file_at(int directory, const char* name) {
+  // As fopen(path, "r") opens it.
+  const int opened = openat(directory, name, O_RDONLY);
+  if (opened < 0) return nullptr;
+  std::FILE* file = fdopen(opened, "r");
+  if (file == nullptr) {
+    const int error = errno;
+    close(opened);
+    errno = error;
+  }
+  return refuse_directory(file);
 }
 
 std::int64_t text_file_size(std::FILE* file) {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cwchar>
 
+#include "platform/text_file_windows.h"
 #include "platform/wtf8.h"
 
 namespace {
@@ -22,6 +23,16 @@ constexpr std::size_t kMaxPathUnits = 32768;
 // platform's conversions: CR LF becomes LF and a byte 0x1A ends the file.
 // The wide form opens any name Windows can hold, not only those of the ANSI
 // code page.
+std::FILE* open_text_file_wide(const wchar_t* path) {
+  std::FILE* file = _wfopen(path, L"r");
+  // The run-time says only "Permission denied" of a directory.
+  struct _stati64 status;
+  if (file == nullptr && errno == EACCES && _wstati64(path, &status) == 0 &&
+      (status.st_mode & _S_IFMT) == _S_IFDIR)
+    errno = EISDIR;
+  return file;
+}
+
 std::FILE* open_text_file(const char* path) {
   // The path is the entry point's WTF-8 (platform/wtf8.h).
   char16_t wide[kMaxPathUnits];
@@ -29,14 +40,7 @@ std::FILE* open_text_file(const char* path) {
     errno = ENAMETOOLONG;
     return nullptr;
   }
-  const wchar_t* name = reinterpret_cast<const wchar_t*>(wide);
-  std::FILE* file = _wfopen(name, L"r");
-  // The run-time says only "Permission denied" of a directory.
-  struct _stati64 status;
-  if (file == nullptr && errno == EACCES && _wstati64(name, &status) == 0 &&
-      (status.st_mode & _S_IFMT) == _S_IFDIR)
-    errno = EISDIR;
-  return file;
+  return open_text_file_wide(reinterpret_cast<const wchar_t*>(wide));
 }
 
 // The size on disk; text mode then reads fewer bytes when lines end in CR LF.
