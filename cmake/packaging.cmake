@@ -7,10 +7,14 @@ find_program(GZIP_PROGRAM gzip REQUIRED)
 # The manual page and the changelog are installed compressed, as Debian's
 # policy asks, with gzip -n so that no name or time stamp gets in and the
 # same sources always give the same bytes.
+# Every program has one, doc/<program>.1.in.
+get_property(programs GLOBAL PROPERTY spellcheck_programs)
 set(compressed "")
-foreach(page spellcheck spellcheck-list)
+set(pages "")
+foreach(page IN LISTS programs)
   configure_file(${PROJECT_SOURCE_DIR}/doc/${page}.1.in ${PROJECT_BINARY_DIR}/${page}.1 @ONLY)
   list(APPEND compressed ${PROJECT_BINARY_DIR}/${page}.1.gz)
+  list(APPEND pages ${PROJECT_BINARY_DIR}/${page}.1.gz)
 endforeach()
 
 # The package's maintainer: SPELLCHECK_MAINTAINER, or else the DEBFULLNAME
@@ -50,9 +54,8 @@ foreach(output IN LISTS compressed)
 endforeach()
 add_custom_target(compressed_docs ALL DEPENDS ${compressed})
 
-install(TARGETS spellcheck spellcheck-list RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${PROJECT_BINARY_DIR}/spellcheck.1.gz ${PROJECT_BINARY_DIR}/spellcheck-list.1.gz
-  DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(TARGETS ${programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
   ${PROJECT_SOURCE_DIR}/packaging/copyright
   DESTINATION ${CMAKE_INSTALL_DOCDIR})

@@ -1,4 +1,4 @@
-# The Windows zip: spellcheck.exe and spellcheck-list.exe, the licence and the README as text with
+# The Windows zip: every program (spellcheck.exe, spellcheck-list.exe), the licence and the README as text with
 # CR LF line ends (Notepad and every Windows editor show them as written),
 # and the example folder with its word list as Dictionary.txt beside the
 # letter, so that
@@ -14,7 +14,8 @@ foreach(name README.md LICENSE)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${name})
 endforeach()
 
-install(TARGETS spellcheck spellcheck-list RUNTIME DESTINATION .)
+get_property(programs GLOBAL PROPERTY spellcheck_programs)
+install(TARGETS ${programs} RUNTIME DESTINATION .)
 install(FILES ${PROJECT_BINARY_DIR}/zip/README.txt ${PROJECT_BINARY_DIR}/zip/LICENSE.txt
   DESTINATION .)
 install(FILES ${PROJECT_SOURCE_DIR}/example/Dictionary.txt ${PROJECT_SOURCE_DIR}/example/letter.txt
