@@ -216,13 +216,15 @@ void drop_settled(search& s) {
 // no capital A to Z. Every place where the text holds a form starts a run of
 // at least as many of them.
 struct form_bytes {
-  unsigned char in[256];  // 1 for those
+  unsigned char in[256];       // 1 for those
+  unsigned char changed[256];  // 1 for a dropped character or a capital
 };
 constexpr form_bytes make_form_bytes() {
   form_bytes f{};
-  for (int b = 0; b < 256; ++b)
-    f.in[b] = (kByteTable.kind[b] == kLower || kByteTable.kind[b] == kOther) &&
-              !(b >= 'A' && b <= 'Z');
+  for (int b = 0; b < 256; ++b) {
+    f.changed[b] = kByteTable.kind[b] == kDrop || kByteTable.lowered[b] != b;
+    f.in[b] = kByteTable.kind[b] != kSpace && !f.changed[b];
+  }
   return f;
 }
 constexpr form_bytes kFormBytes = make_form_bytes();
@@ -416,12 +418,13 @@ unsigned weighted_cost(const unsigned char* t, std::size_t m, const unsigned cha
 void consider(void* context, const unsigned char* entry, std::size_t entry_size) {
   search& s = *static_cast<search*>(context);
   // The sieve passes only words whose form fits. Most entries are their own
-  // lookup form and are read where they stand.
+  // lookup form (no dropped character, no capital) and are read where they
+  // stand, and the text holds them there.
   unsigned char copy[kLongestCorrected + 2];
   const unsigned char* form = entry;
   std::size_t size = entry_size;
   for (std::size_t i = 0; i < entry_size; ++i) {
-    if (kByteTable.kind[entry[i]] != kLower) {
+    if (kFormBytes.changed[entry[i]] != 0) {
       size = normalise_bytes(entry, entry + entry_size, copy, sizeof copy);
       form = copy;
       break;
