@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <cstring>
 
+#include "dictionary/dictionary.h"
 #include "kernels/bytes.h"
 #include "kernels/kernels.h"
 #include "kernels/sieve.h"
-#include "dictionary/dictionary.h"
 
 namespace {
 
@@ -72,6 +72,17 @@ unsigned substitution_cost(unsigned char meant, unsigned char typed) {
 // ---------------------------------------------------------------------------
 // The search for one word.
 
+// A word within two edits whose entry is not its lookup form as it stands
+// (capitals, an apostrophe): whether the text holds that form is not known
+// until it is looked up. Its form is kept in search::forms.
+struct held_form {
+  std::size_t place;
+  std::uint32_t hash;  // form_hash() of the form
+  unsigned cost;
+  unsigned char size, edits, state;
+};
+enum held_state : unsigned char { kUnknown, kFound, kAbsent };
+
 struct search {
   word_list list;
   const unsigned char* typed;  // the misspelt word's lookup form
@@ -79,52 +90,256 @@ struct search {
   std::uint64_t match[256];  // bit i set where typed[i] is the byte
   int left[256];             // how many times each byte stands in it
   std::size_t wanted;
-  // The best so far, in rank order: every word that may still be among the
-  // `wanted` best found in the text. A word that is not its entry as it
-  // stands is confirmed by a lookup only when it must be: when the list
-  // overflows, or at the end. Most such words (names, in a list of words)
-  // are pushed out by better ones first, and never cost a lookup.
-  static constexpr std::size_t kHeld = 2 * kMostCorrections;
-  correction held[kHeld + 1];
-  bool confirmed[kHeld + 1];
+  // The confirmed words so far, best first, at most `wanted`: with `wanted`
+  // of them, the last is the bar that any other word must pass.
+  correction best[kMostCorrections + 1];
+  std::size_t best_count;
+  // The held forms that may still pass the bar, in the order they came. A
+  // form is looked up only when it must be: when kHeldForms are held, all of
+  // them at once in one pass over the text, and at the end the best few one
+  // by one. Most of them (names, in a list of words) fall behind the bar
+  // first, and never cost a lookup.
+  held_form held[kHeldForms];
   std::size_t held_count;
-  std::size_t confirmed_count;
+  // Form k at forms[k * stride], stride being the longest a form can be.
+  std::size_t stride;
+  unsigned char forms[kHeldForms * (kLongestCorrected + 2)];
+  // By hash, open addressing: 1 + the index of a held form, 0 for none.
+  std::uint16_t slots[2 * kHeldForms];
+  std::size_t scans;         // passes over the text so far
 };
+static_assert(2 * kHeldForms <= 65536, "a slot holds a held index + 1");
+static_assert((2 * kHeldForms & (2 * kHeldForms - 1)) == 0, "the slots are a power of two");
 
-bool in_text(const search& s, const correction& c) {
-  return dictionary_contains(s.list,
-                             std::string_view(reinterpret_cast<const char*>(c.word), c.size));
+bool precedes(unsigned cost, std::size_t place, const correction& c) {
+  return cost < c.cost || (cost == c.cost && place < c.place);
 }
 
-void drop_held(search& s, std::size_t at) {
-  --s.held_count;
-  for (std::size_t k = at; k < s.held_count; ++k) {
-    s.held[k] = s.held[k + 1];
-    s.confirmed[k] = s.confirmed[k + 1];
+// Whether a word of this cost and place may still be among the `wanted`.
+bool before_bar(const search& s, unsigned cost, std::size_t place) {
+  return s.best_count < s.wanted || precedes(cost, place, s.best[s.best_count - 1]);
+}
+
+// Takes in a word that the text holds, unless `wanted` better ones are in.
+void add_best(search& s, const correction& c) {
+  if (!before_bar(s, c.cost, c.place)) return;
+  std::size_t at = s.best_count++;
+  for (; at > 0 && precedes(c.cost, c.place, s.best[at - 1]); --at) s.best[at] = s.best[at - 1];
+  s.best[at] = c;
+  if (s.best_count > s.wanted) s.best_count = s.wanted;
+}
+
+const unsigned char* form_of(const search& s, std::size_t k) { return s.forms + k * s.stride; }
+
+correction held_correction(const search& s, std::size_t k) {
+  const held_form& h = s.held[k];
+  correction c;
+  std::memcpy(c.word, form_of(s, k), h.size);
+  c.size = h.size;
+  c.edits = h.edits;
+  c.cost = h.cost;
+  c.place = h.place;
+  return c;
+}
+
+// Bytes i to i + 7 at p as one number, byte i + j at bits 8j whatever the
+// machine's byte order (compilers make it one load).
+std::uint64_t eight_bytes(const unsigned char* p) {
+  std::uint64_t w = 0;
+  for (unsigned j = 0; j < 8; ++j) w |= std::uint64_t{p[j]} << (8 * j);
+  return w;
+}
+
+// The first n (1 to 8) bytes at p as eight_bytes() orders them; `readable`
+// bytes from p may be read. Which path is taken never changes the value.
+std::uint64_t first_bytes(const unsigned char* p, std::size_t n, std::size_t readable) {
+  if (readable >= 8) return n == 8 ? eight_bytes(p) : eight_bytes(p) & ((std::uint64_t{1} << (8 * n)) - 1);
+  std::uint64_t w = 0;
+  for (std::size_t j = 0; j < n; ++j) w |= std::uint64_t{p[j]} << (8 * j);
+  return w;
+}
+
+std::uint64_t mix(std::uint64_t x) {
+  x ^= x >> 32;
+  x *= 0x9E3779B97F4A7C15u;
+  return x ^ (x >> 29);
+}
+
+// A hash of the n bytes at p (n >= 1), of the bytes alone.
+std::uint32_t form_hash(const unsigned char* p, std::size_t n, std::size_t readable) {
+  std::uint64_t h = n * 0xC2B2AE3D27D4EB4Fu;
+  if (n <= 8) return static_cast<std::uint32_t>(mix(h ^ first_bytes(p, n, readable)) >> 32);
+  for (std::size_t j = 0; j + 8 < n; j += 8) h = mix(h ^ eight_bytes(p + j));
+  return static_cast<std::uint32_t>(mix(h ^ eight_bytes(p + n - 8)) >> 32);
+}
+
+constexpr std::size_t kSlotMask = 2 * kHeldForms - 1;
+
+// The held form equal to form[0, size), or kHeldForms for none.
+std::size_t find_held(const search& s, const unsigned char* form, std::size_t size,
+                      std::uint32_t hash) {
+  for (std::size_t i = hash & kSlotMask;; i = (i + 1) & kSlotMask) {
+    const std::size_t slot = s.slots[i];
+    if (slot == 0) return kHeldForms;
+    const held_form& h = s.held[slot - 1];
+    if (h.hash == hash && h.size == size && std::memcmp(form_of(s, slot - 1), form, size) == 0)
+      return slot - 1;
   }
 }
 
-// Whatever ranks below `wanted` confirmed words can never be offered and
-// goes; past kHeld, words are confirmed from the top until one goes.
-void settle(search& s) {
-  std::size_t found = 0;
+void put_slot(search& s, std::size_t k) {
+  std::size_t i = s.held[k].hash & kSlotMask;
+  while (s.slots[i] != 0) i = (i + 1) & kSlotMask;
+  s.slots[i] = static_cast<std::uint16_t>(k + 1);
+}
+
+// Keeps the held forms whose lookup is still to come and that may pass the
+// bar, in their order.
+void drop_settled(search& s) {
+  std::size_t kept = 0;
   for (std::size_t k = 0; k < s.held_count; ++k) {
-    if (found == s.wanted) {
-      s.held_count = k;
+    const held_form& h = s.held[k];
+    if (h.state != kUnknown || !before_bar(s, h.cost, h.place)) continue;
+    if (kept != k) {
+      s.held[kept] = h;
+      std::memcpy(s.forms + kept * s.stride, form_of(s, k), h.size);
+    }
+    ++kept;
+  }
+  s.held_count = kept;
+  std::memset(s.slots, 0, sizeof s.slots);
+  for (std::size_t k = 0; k < kept; ++k) put_slot(s, k);
+}
+
+// Which bytes a lookup form may hold: no whitespace, no dropped character,
+// no capital A to Z. Every place where the text holds a form starts a run of
+// at least as many of them.
+struct form_bytes {
+  unsigned char in[256];       // 1 for those
+  unsigned char changed[256];  // 1 for a dropped character or a capital
+};
+constexpr form_bytes make_form_bytes() {
+  form_bytes f{};
+  for (int b = 0; b < 256; ++b) {
+    f.changed[b] = kByteTable.kind[b] == kDrop || kByteTable.lowered[b] != b;
+    f.in[b] = kByteTable.kind[b] != kSpace && !f.changed[b];
+  }
+  return f;
+}
+constexpr form_bytes kFormBytes = make_form_bytes();
+
+// Bit j set where block[j] is a form byte, eight bytes at a time: their
+// flags gathered into one word, and one multiplication puts bit 8i at bit
+// 56 + i.
+std::uint64_t form_byte_mask(const unsigned char* block) {
+  std::uint64_t mask = 0;
+  for (unsigned group = 0; group < 64; group += 8) {
+    std::uint64_t flags = 0;
+    for (unsigned i = 0; i < 8; ++i)
+      flags |= std::uint64_t{kFormBytes.in[block[group + i]]} << (8 * i);
+    mask |= (flags * 0x0102040810204080u >> 56) << group;
+  }
+  return mask;
+}
+
+// Bit j set where bits j to j + length - 1 of the 128 bits high:low are
+// all set (1 <= length <= 64), by doubling the run each round.
+std::uint64_t run_starts(std::uint64_t low, std::uint64_t high, std::size_t length) {
+  for (std::size_t have = 1; have < length;) {
+    const std::size_t step = std::min(have, length - have);  // at most 32
+    low &= (low >> step) | (high << (64 - step));
+    high &= high >> step;
+    have += step;
+  }
+  return low;
+}
+
+// The held forms whose lookup is still to come that stand at text[at]:
+// found now. `lengths` bit j says some such form is base + j long. True
+// when none is left unknown.
+bool found_at(search& s, const unsigned char* text, std::size_t size, std::size_t at,
+              unsigned lengths, std::size_t base, std::size_t& unknown) {
+  for (; lengths != 0; lengths &= lengths - 1) {
+    const std::size_t length = base + static_cast<unsigned>(__builtin_ctz(lengths));
+    if (length > size - at) break;
+    const std::uint32_t hash = form_hash(text + at, length, size - at);
+    for (std::size_t i = hash & kSlotMask; s.slots[i] != 0; i = (i + 1) & kSlotMask) {
+      const std::size_t k = s.slots[i] - 1u;
+      held_form& h = s.held[k];
+      if (h.hash != hash || h.size != length || h.state != kUnknown ||
+          std::memcmp(form_of(s, k), text + at, length) != 0)
+        continue;
+      h.state = kFound;
+      if (--unknown == 0) return true;
       break;
     }
-    if (!s.confirmed[k]) {
-      if (s.held_count <= search::kHeld) continue;
-      if (!in_text(s, s.held[k])) {
-        drop_held(s, k);
-        break;
-      }
-      s.confirmed[k] = true;
-    }
-    ++found;
   }
-  s.confirmed_count = 0;
-  for (std::size_t k = 0; k < s.held_count; ++k) s.confirmed_count += s.confirmed[k];
+  return false;
+}
+
+// One pass over the text for every held form whose lookup is still to come:
+// each is found or absent after it. Only the places that start a run of
+// form bytes as long as the shortest such form are looked at, and of those
+// only where the first bytes (as many as the shortest form has, up to
+// eight) are some form's, by a table of their hashes; there, each length
+// that a held form has is hashed and looked up among them.
+void confirm_held(search& s) {
+  ++s.scans;
+  const std::size_t base = s.typed_size > 2 ? s.typed_size - 2 : 1;
+  std::size_t unknown = 0, shortest = s.stride;
+  unsigned lengths = 0;  // bit j: some form is base + j long
+  for (std::size_t k = 0; k < s.held_count; ++k) {
+    const held_form& h = s.held[k];
+    if (h.state != kUnknown) continue;
+    ++unknown;
+    shortest = std::min<std::size_t>(shortest, h.size);
+    lengths |= 1u << (h.size - base);
+  }
+  if (unknown == 0) return;
+  const std::size_t key_size = std::min<std::size_t>(shortest, 8);
+  std::uint64_t heads[1024] = {};  // bit (hash >> 48) of some form's first bytes
+  auto head_bit = [](std::uint64_t key) { return (key * 0x9E3779B97F4A7C15u) >> 48; };
+  for (std::size_t k = 0; k < s.held_count; ++k) {
+    if (s.held[k].state != kUnknown) continue;
+    const std::uint64_t bit = head_bit(first_bytes(form_of(s, k), key_size, s.held[k].size));
+    heads[bit >> 6] |= std::uint64_t{1} << (bit & 63);
+  }
+  const unsigned char* text = reinterpret_cast<const unsigned char*>(s.list.text.data());
+  const std::size_t size = s.list.text.size();
+  // The last bytes, and whitespace after them.
+  unsigned char last[64];
+  auto mask_at = [&](std::size_t at) {
+    if (at >= size) return std::uint64_t{0};
+    if (size - at >= 64) return form_byte_mask(text + at);
+    std::memcpy(last, text + at, size - at);
+    std::memset(last + (size - at), ' ', 64 - (size - at));
+    return form_byte_mask(last);
+  };
+  const std::size_t run = std::min<std::size_t>(shortest, 64);
+  std::uint64_t next = mask_at(0);
+  for (std::size_t at = 0; at < size; at += 64) {
+    const std::uint64_t here = next;
+    next = mask_at(at + 64);
+    for (std::uint64_t starts = run_starts(here, next, run); starts != 0; starts &= starts - 1) {
+      const std::size_t from = at + static_cast<unsigned>(__builtin_ctzll(starts));
+      const std::uint64_t bit = head_bit(first_bytes(text + from, key_size, size - from));
+      if ((heads[bit >> 6] >> (bit & 63) & 1) == 0) continue;
+      if (found_at(s, text, size, from, lengths, base, unknown)) return;
+    }
+  }
+  for (std::size_t k = 0; k < s.held_count; ++k)
+    if (s.held[k].state == kUnknown) s.held[k].state = kAbsent;
+}
+
+// Room for one more held form: those settled or behind the bar go, and if
+// more than half are left, all of them are looked up in one pass.
+void make_room(search& s) {
+  drop_settled(s);
+  if (s.held_count <= kHeldForms / 2) return;
+  confirm_held(s);
+  for (std::size_t k = 0; k < s.held_count; ++k)
+    if (s.held[k].state == kFound) add_best(s, held_correction(s, k));
+  drop_settled(s);
 }
 
 // Bit i of match[b] is set where word[i] is b.
@@ -196,22 +411,19 @@ unsigned weighted_cost(const unsigned char* t, std::size_t m, const unsigned cha
   return cost[n][m];
 }
 
-bool ranks_before(const correction& a, unsigned cost, std::size_t place) {
-  return a.cost < cost || (a.cost == cost && a.place < place);
-}
-
 // Each word the sieve lets through: its distance, then its rank against the
 // best so far, and only then, for a word that the lookup form changes, the
-// lookup that tells whether it would be counted itself.
+// question whether it would be counted itself.
 void consider(void* context, const unsigned char* entry, std::size_t entry_size) {
   search& s = *static_cast<search*>(context);
   // The sieve passes only words whose form fits. Most entries are their own
-  // lookup form and are read where they stand.
+  // lookup form (no dropped character, no capital) and are read where they
+  // stand, and the text holds them there.
   unsigned char copy[kLongestCorrected + 2];
   const unsigned char* form = entry;
   std::size_t size = entry_size;
   for (std::size_t i = 0; i < entry_size; ++i) {
-    if (kByteTable.kind[entry[i]] != kLower) {
+    if (kFormBytes.changed[entry[i]] != 0) {
       size = normalise_token(entry, entry + entry_size, copy, sizeof copy);
       form = copy;
       break;
@@ -227,31 +439,71 @@ void consider(void* context, const unsigned char* entry, std::size_t entry_size)
   const unsigned edits = distance_with(s.match, s.typed_size, form, size);
   if (edits > 2) return;
   // No edit costs less than kCheapest: past the bar, the table is not needed.
-  if (s.confirmed_count == s.wanted && edits * kCheapest > s.held[s.held_count - 1].cost) return;
+  if (s.best_count == s.wanted && edits * kCheapest > s.best[s.best_count - 1].cost) return;
   const unsigned cost = weighted_cost(s.typed, s.typed_size, form, size);
   const std::size_t place = static_cast<std::size_t>(
       entry - reinterpret_cast<const unsigned char*>(s.list.text.data()));
-  // With `wanted` confirmed words held, the last of them is the bar.
-  if (s.confirmed_count == s.wanted &&
-      !ranks_before(correction{{}, 0, 0, cost, place}, s.held[s.held_count - 1].cost,
-                    s.held[s.held_count - 1].place))
-    return;
+  if (!before_bar(s, cost, place)) return;
   // The same form from an earlier entry ranks the same, and stays.
-  for (std::size_t k = 0; k < s.held_count; ++k)
-    if (s.held[k].size == size && std::memcmp(s.held[k].word, form, size) == 0) return;
-  std::size_t at = s.held_count++;
-  for (; at > 0 && !ranks_before(s.held[at - 1], cost, place); --at) {
-    s.held[at] = s.held[at - 1];
-    s.confirmed[at] = s.confirmed[at - 1];
+  for (std::size_t k = 0; k < s.best_count; ++k)
+    if (s.best[k].size == size && std::memcmp(s.best[k].word, form, size) == 0) return;
+  const std::uint32_t hash = form_hash(form, size, size);
+  const std::size_t same = find_held(s, form, size, hash);
+  if (same != kHeldForms) {
+    // An entry that is the held form as it stands: the text holds it.
+    if (form == entry && s.held[same].state == kUnknown) {
+      s.held[same].state = kFound;
+      add_best(s, held_correction(s, same));
+    }
+    return;
   }
-  correction& c = s.held[at];
-  std::memcpy(c.word, form, size);
-  c.size = size;
-  c.edits = edits;
-  c.cost = cost;
-  c.place = place;
-  s.confirmed[at] = form == entry;
-  settle(s);
+  if (form == entry) {
+    correction c;
+    std::memcpy(c.word, form, size);
+    c.size = size;
+    c.edits = edits;
+    c.cost = cost;
+    c.place = place;
+    add_best(s, c);
+    return;
+  }
+  if (s.held_count == kHeldForms) {
+    make_room(s);
+    if (!before_bar(s, cost, place)) return;
+  }
+  const std::size_t k = s.held_count++;
+  s.held[k] = {place, hash, cost, static_cast<unsigned char>(size),
+               static_cast<unsigned char>(edits), kUnknown};
+  std::memcpy(s.forms + k * s.stride, form, size);
+  put_slot(s, k);
+}
+
+// After the sieve: the held forms that may pass the bar, best first, each
+// looked up on its own while kEndLookups last, then the rest in one pass.
+void settle_held(search& s) {
+  drop_settled(s);
+  std::uint16_t order[kHeldForms];
+  for (std::size_t k = 0; k < s.held_count; ++k) order[k] = static_cast<std::uint16_t>(k);
+  std::sort(order, order + s.held_count, [&](std::uint16_t a, std::uint16_t b) {
+    const held_form &x = s.held[a], &y = s.held[b];
+    return x.cost < y.cost || (x.cost == y.cost && x.place < y.place);
+  });
+  std::size_t lookups_left = kEndLookups;
+  for (std::size_t j = 0; j < s.held_count; ++j) {
+    const std::size_t k = order[j];
+    held_form& h = s.held[k];
+    if (!before_bar(s, h.cost, h.place)) break;
+    if (h.state == kUnknown && lookups_left > 0) {
+      --lookups_left;
+      ++s.scans;
+      const bool found = dictionary_contains(
+          s.list, std::string_view(reinterpret_cast<const char*>(form_of(s, k)), h.size));
+      h.state = found ? kFound : kAbsent;
+    } else if (h.state == kUnknown) {
+      confirm_held(s);
+    }
+    if (h.state == kFound) add_best(s, held_correction(s, k));
+  }
 }
 
 // Bit (b >> 4) & 7 of table[b & 15], as the shuffles look a byte up.
@@ -310,10 +562,13 @@ correction_list suggest_corrections(const word_list& list, std::string_view word
   correction_list found;
   if (word.empty() || word.size() > kLongestCorrected || wanted == 0) return found;
   search s;
-  s.held_count = s.confirmed_count = 0;
+  s.best_count = s.held_count = 0;
   s.list = list;
   s.typed = reinterpret_cast<const unsigned char*>(word.data());
   s.typed_size = word.size();
+  s.stride = s.typed_size + 2;
+  std::memset(s.slots, 0, sizeof s.slots);
+  s.scans = 1;
   fill_match(s.match, s.typed, s.typed_size);
   std::memset(s.left, 0, sizeof s.left);
   for (std::size_t i = 0; i < s.typed_size; ++i) ++s.left[s.typed[i]];
@@ -322,7 +577,9 @@ correction_list suggest_corrections(const word_list& list, std::string_view word
   fill_pattern(pattern, s.typed, s.typed_size);
   list.kernels->sieve(reinterpret_cast<const unsigned char*>(list.text.data()), list.text.size(),
                       pattern, consider, &s);
-  for (std::size_t k = 0; k < s.held_count && found.count < s.wanted; ++k)
-    if (s.confirmed[k] || in_text(s, s.held[k])) found.best[found.count++] = s.held[k];
+  settle_held(s);
+  for (std::size_t k = 0; k < s.best_count; ++k) found.best[k] = s.best[k];
+  found.count = s.best_count;
+  found.scans = s.scans;
   return found;
 }

@@ -1,7 +1,9 @@
 // Corrections for a missing word: the words of the word list within two
 // edits of it that would not be counted themselves, best first. One scan of
-// the list per word; nothing is built over the list and nothing is held but
-// the best corrections so far.
+// the list per word, and a bounded number more for the entries whose lookup
+// form must be looked up (see kHeldForms); nothing is built over the list,
+// and what is held is a constant: the best corrections so far and up to
+// kHeldForms forms waiting for their lookup.
 #pragma once
 
 #include <cstddef>
@@ -27,7 +29,24 @@ struct correction {
 struct correction_list {
   std::size_t count = 0;
   correction best[kMostCorrections];  // the first `count`, best first
+  // How many times the list's text was read for them: the first pass, each
+  // pass that looked up held forms together, each lookup of one form.
+  std::size_t scans = 0;
 };
+
+// An entry within two edits that is not its own lookup form (a capital, an
+// apostrophe) is a correction only if the text holds that form, and its
+// lookup waits while the entry may still rank among the best: most such
+// entries fall behind better words and are never looked up. Up to
+// kHeldForms forms wait at once; when that many are held and more than half
+// of them may still rank, all of them are looked up together in one more
+// pass over the text. At the end, the best of those left are looked up one
+// by one (each scan stops at its first match), at most kEndLookups of them,
+// and the rest together in one pass. So a word costs at most
+// 1 + kEndLookups + 1 + H / kHeldForms scans of the text, H being the number
+// of such entries that were held.
+constexpr std::size_t kHeldForms = 4096;
+constexpr std::size_t kEndLookups = 2 * kMostCorrections;
 
 // Up to `wanted` (1 to kMostCorrections) corrections for `word`, a lookup
 // form, from the word list. A correction is the lookup form of a maximal

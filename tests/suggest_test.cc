@@ -339,6 +339,200 @@ TEST_P(suggest_paths, correction_at_every_place) {
 INSTANTIATE_ON_EACH_INSTRUCTION_SET(suggest_paths);
 
 // ---------------------------------------------------------------------------
+// Lists whose words within two edits are not their own lookup forms, so that
+// each form must be looked up: more of them than are held at once
+// (kHeldForms) and than are looked up one by one at the end (kEndLookups),
+// found and absent, found before and after their entries, standing twice.
+
+// Every form two edits from `word` (two bytes replaced, or one replaced and
+// one left out or put in) that keeps its first and last bytes, the others
+// from `bytes`, in a seeded order. `bytes` holds neither end of the word,
+// nor a 'z', nor an apostrophe: so each form is found in the lists below
+// only where it is written out whole.
+std::vector<std::string> near_forms(const std::string& word, const std::string& bytes,
+                                    unsigned seed) {
+  std::vector<std::string> forms;
+  const std::size_t last = word.size() - 1;
+  for (std::size_t i = 1; i < last; ++i) {
+    for (char a : bytes) {
+      if (a == word[i]) continue;
+      std::string one = word;
+      one[i] = a;
+      for (std::size_t j = 1; j < last; ++j) {
+        if (j == i) continue;
+        forms.push_back(std::string(one).erase(j, 1));
+        for (char b : bytes) {
+          if (j > i && b != word[j]) forms.push_back(std::string(one).replace(j, 1, 1, b));
+          forms.push_back(std::string(one).insert(j, 1, b));
+        }
+      }
+    }
+  }
+  std::sort(forms.begin(), forms.end());
+  forms.erase(std::unique(forms.begin(), forms.end()), forms.end());
+  forms.erase(std::remove_if(forms.begin(), forms.end(),
+                             [&](const std::string& f) { return reference_distance(word, f) != 2; }),
+              forms.end());
+  std::shuffle(forms.begin(), forms.end(), std::mt19937(seed));
+  return forms;
+}
+
+// The form as an entry that is not its own lookup form and holds no form
+// whole: an apostrophe in its middle (`shift` moves it).
+std::string apostrophed(const std::string& form, std::size_t shift = 0) {
+  return std::string(form).insert(form.size() / 2 + shift, 1, '\'');
+}
+// An entry that holds the form inside a longer run, too far from the word
+// to be a correction itself.
+std::string witness(const std::string& form) { return "zz" + form + "zz"; }
+
+struct held_case {
+  std::string name;
+  std::string word;
+  std::size_t wanted;
+  std::string list;
+  std::vector<std::string> expected;  // in any order: the reference gives the order
+};
+
+void PrintTo(const held_case& c, std::ostream* os) { *os << c.name; }
+
+std::string held_lines(const std::vector<std::string>& forms, std::size_t shift = 0) {
+  std::string text;
+  for (const std::string& f : forms) text += apostrophed(f, shift) + "\n";
+  return text;
+}
+std::string witness_lines(const std::vector<std::string>& forms) {
+  std::string text;
+  for (const std::string& f : forms) text += witness(f) + "\n";
+  return text;
+}
+std::vector<std::string> part(const std::vector<std::string>& forms, std::size_t from,
+                              std::size_t to) {
+  return {forms.begin() + static_cast<std::ptrdiff_t>(from),
+          forms.begin() + static_cast<std::ptrdiff_t>(to)};
+}
+
+// `lines` with `added` as a line of its own after the first line that is
+// `line` (not the first first line).
+std::string with_line_after(std::string lines, const std::string& line, const std::string& added) {
+  lines.insert(lines.find("\n" + line + "\n") + line.size() + 2, added + "\n");
+  return lines;
+}
+
+const std::vector<held_case>& held_cases() {
+  static const std::vector<held_case> cases = [] {
+    const std::string bytes = "123456789bcdfhjmnpvwx\x80\x9F\xC3\xE9";
+    std::vector<held_case> out;
+    // Held at the end, more than are looked up one by one: the entries in
+    // the order of their rank, so that the first kEndLookups, all absent,
+    // take the single lookups, and the rest are looked up in one pass.
+    for (const std::string word : {"k0000q", "gardening"}) {
+      const std::string kind = word.size() < 8 ? "short" : "long";
+      std::vector<std::string> forms = near_forms(word, bytes, 3);
+      forms.resize(3 * kEndLookups);
+      std::stable_sort(forms.begin(), forms.end(), [&](const std::string& a, const std::string& b) {
+        return correction_cost(word, a) < correction_cost(word, b);
+      });
+      const std::string held = held_lines(forms);
+      const std::vector<std::string> last_ten = part(forms, forms.size() - 10, forms.size());
+      out.push_back({kind + "_forms_found_after_the_single_lookups", word, 20,
+                     held + witness_lines(last_ten), last_ten});
+      out.push_back({kind + "_forms_found_before_their_entries", word, 20,
+                     witness_lines(last_ten) + held, last_ten});
+      // The text ends in the last byte of a witness: inside the last 64
+      // bytes, and at the end of a full 64.
+      for (const std::size_t ends_at : {std::size_t{32}, std::size_t{0}}) {
+        std::string text = held + witness(forms[kEndLookups + 3]) + "\n";
+        const std::string last = witness(forms.back());
+        text += std::string(1 + (128 + ends_at - (text.size() + 1 + last.size()) % 64) % 64, ' ');
+        text += last;
+        out.push_back({kind + (ends_at != 0 ? "_form_found_at_the_very_end"
+                                            : "_form_found_at_the_end_of_a_full_block"),
+                       word, 5, text, {forms[kEndLookups + 3], forms.back()}});
+      }
+      // Every form from the first pass on found, one of them twice first and
+      // the best of them last: each counts once, and the pass ends only when
+      // every one is found.
+      const std::vector<std::string> found = part(forms, kEndLookups, forms.size());
+      std::string twice = held + witness_lines({found[1], found[1]});
+      twice += witness_lines(part(found, 1, found.size())) + witness(found[0]) + "\n";
+      out.push_back({kind + "_forms_found_twice", word, 20, twice, part(found, 0, 20)});
+      // Every entry twice, and two forms written as they stand after their
+      // held entries: found there, at the first entry's place.
+      std::string again = held;
+      for (const std::string& f : {forms[kEndLookups + 5], forms.back()})
+        again = with_line_after(again, apostrophed(f), f);
+      again += held_lines(forms, 1);
+      out.push_back({kind + "_entries_twice", word, 5, again,
+                     {forms[kEndLookups + 5], forms.back()}});
+    }
+    // More held than kHeldForms, so that they are looked up together while
+    // the sieve runs, and again at the end.
+    const std::string word = "k0000q";
+    const std::vector<std::string> forms = near_forms(word, bytes, 7);
+    const std::size_t count = kHeldForms + kHeldForms / 4;
+    const std::vector<std::string> many = part(forms, 0, count);
+    const std::string held = held_lines(many);
+    // Found in none: the corrections are the words after them that stand
+    // as their own forms.
+    const std::vector<std::string> plain = part(forms, count, count + 3);
+    out.push_back({"many_forms_none_found", word, 5, held + lines_of(plain), plain});
+    // Found before all of them and after all of them: the first held, the
+    // last of the first pass, the first after it, the last of all.
+    const std::vector<std::string> some = {many[0], many[kHeldForms / 3], many[kHeldForms - 1],
+                                           many[kHeldForms], many[count - 1]};
+    out.push_back({"many_forms_some_found", word, 20,
+                   witness_lines(part(some, 0, 2)) + held + witness_lines(part(some, 2, 5)),
+                   some});
+    // Entries again after the first pass has found their forms absent, two
+    // found only by witnesses after those, and two written as they stand.
+    std::string again = held;
+    for (const std::string& f : {many[5], many[count - 2]})
+      again = with_line_after(again, apostrophed(f), f);
+    again += held_lines(part(many, 0, kHeldForms / 4), 1) + witness_lines({some[1], some[3]});
+    out.push_back({"many_entries_twice", word, 10, again, {many[5], many[count - 2], some[1], some[3]}});
+    return out;
+  }();
+  return cases;
+}
+
+// How many entries of `text` within two edits of `word` are not their own
+// lookup forms: the most that can be held.
+std::size_t held_at_most(const std::string& text, const std::string& word) {
+  std::size_t held = 0;
+  for (const reference_token& run : reference_tokens(text)) {
+    const std::string form = reference_normalise(run.bytes);
+    held += form != run.bytes && !form.empty() && reference_distance(word, form) <= 2;
+  }
+  return held;
+}
+
+class held_forms : public testing::TestWithParam<held_case> {};
+
+// On every set, as the plain way has them, and within the scans that the
+// man page promises.
+TEST_P(held_forms, as_the_plain_way_within_the_scans) {
+  const held_case& c = GetParam();
+  const std::vector<offered> expected = reference_corrections(c.list, c.word, c.wanted);
+  std::vector<std::string> words = words_of(expected), named = c.expected;
+  std::sort(words.begin(), words.end());
+  std::sort(named.begin(), named.end());
+  ASSERT_EQ(words, named) << "the case itself";
+  const std::size_t most_scans = 1 + kEndLookups + 1 + held_at_most(c.list, c.word) / kHeldForms;
+  const kernel_set& before = chosen_kernels();
+  for (const kernel_set* set : every_kernel_set()) {
+    if (!runs_here(*set)) continue;
+    choose_kernels(*set);
+    const correction_list found = suggest_corrections(make_word_list(c.list), c.word, c.wanted);
+    EXPECT_EQ(offered_by(found), expected) << set->name;
+    EXPECT_LE(found.scans, most_scans) << set->name;
+  }
+  choose_kernels(before);
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, held_forms, testing::ValuesIn(held_cases()), case_name());
+
+// ---------------------------------------------------------------------------
 // The distance against the table: every pair of short words over two and
 // three letters, where swaps meet and overlap in every way, and random ones
 // up to the longest word the distance takes against longer ones.
