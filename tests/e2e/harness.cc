@@ -634,6 +634,20 @@ run_result run_program(const std::string& dir, const e2e_case& c, const std::str
   return result;
 }
 
+run_result run_in_shell(const std::string& dir, const char* name, const std::string& script,
+                        const std::string& standard_input) {
+  std::vector<std::string> arguments = {"-c", script, "sh"};
+  arguments.insert(arguments.end(), emulator.begin(), emulator.end());
+  arguments.push_back(list_program_path);
+  // The shell itself runs natively; the emulator is in its arguments.
+  const std::vector<std::string> emulated = emulator;
+  emulator.clear();
+  run_result r =
+      run_program(dir, {.name = name, .arguments = arguments}, "/bin/sh", standard_input);
+  emulator = emulated;
+  return r;
+}
+
 fed_run list_fed_in_pieces(const std::string& dir, const std::vector<std::string>& arguments,
                            const std::vector<std::string>& pieces) {
   fed_run r;

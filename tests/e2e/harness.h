@@ -1,7 +1,8 @@
 // What every end-to-end test needs: the program under test and how to run
 // it, the files of its working directory, the transcripts it writes, and ways
-// to start it (with given descriptors or on a pseudo-terminal) and watch it
-// with a deadline, killing it on every way out of a test.
+// to start it (with given descriptors, on a pseudo-terminal, as a job of a
+// test's own shell) and watch it with a deadline, killing it on every way out
+// of a test. Every process a test starts is started here.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -336,6 +337,12 @@ struct run_result {
 run_result run_program(const std::string& dir, const e2e_case& c,
                        const std::string& program = program_path,
                        const std::string& standard_input = kAnswers);
+
+// Runs `script` in `dir` through /bin/sh, which redirects and changes
+// directory as a user's shell does: the script's "$@" is spellcheck-list
+// (through the emulator, if any), its standard input `standard_input`.
+run_result run_in_shell(const std::string& dir, const char* name, const std::string& script,
+                        const std::string& standard_input = "");
 
 // A run of spellcheck-list on input fed through a pipe.
 struct fed_run {

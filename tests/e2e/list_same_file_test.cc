@@ -14,23 +14,6 @@
 
 namespace {
 
-// Runs through a shell, which redirects and changes directory as a user's
-// does: the script's "$@" is spellcheck-list (through the emulator, if any).
-
-run_result run_in_shell(const std::string& dir, const char* name, const std::string& script,
-                        const std::string& standard_input = "") {
-  std::vector<std::string> arguments = {"-c", script, "sh"};
-  arguments.insert(arguments.end(), emulator.begin(), emulator.end());
-  arguments.push_back(list_program_path);
-  // The shell itself runs natively; the emulator is in its arguments.
-  const std::vector<std::string> emulated = emulator;
-  emulator.clear();
-  run_result r =
-      run_program(dir, {.name = name, .arguments = arguments}, "/bin/sh", standard_input);
-  emulator = emulated;
-  return r;
-}
-
 // The refusal of an input file that is the output, through the shell's
 // redirections: the file is left as it was (or as `>` left it) and the run
 // goes on with the other files. A count or a name, written once after the

@@ -228,6 +228,8 @@ TEST_P(output_elsewhere_test, pause_leaves_the_terminal_as_it_was) {
   const std::string transcript_bytes = render_expected(transcript("3"));
   std::string shown;
   bool prompted = read_until(terminal.master, shown, prompt, 20);
+  // Only a run whose controlling terminal it is leads the terminal's session.
+  const bool leads_the_session = tcgetsid(terminal.master) == run.pid();
   // Through cat the transcript may reach the terminal after the prompt, or
   // around it.
   if (c.out == output_to::pipe_into_cat) {
@@ -256,6 +258,7 @@ TEST_P(output_elsewhere_test, pause_leaves_the_terminal_as_it_was) {
   ASSERT_TRUE(ended) << "the pause did not end; the terminal showed: " << shown;
   ASSERT_TRUE(WIFEXITED(run.status()));
   EXPECT_EQ(WEXITSTATUS(run.status()), 0);
+  EXPECT_EQ(leads_the_session, c.controlling) << "the run's session is the terminal's";
   if (key_mode) {
     EXPECT_EQ(settings_difference(key_mode_of(before), during), "")
         << "the key is read raw and unechoed";
