@@ -236,7 +236,8 @@ TEST_P(progress_in_background, nothing_written_on_the_shells_line) {
   child_process shell(start_helper([&] {
     if (setsid() < 0 || ioctl(terminal.slave, TIOCSCTTY, 0) != 0) _exit(126);
     signal(SIGTTOU, SIG_IGN);
-    const pid_t job = start_job_member(dir, args, {.terminal = terminal.slave, .on_terminal = true});
+    const pid_t job =
+        start_job_member(dir, args, {.terminal = terminal.slave, .on_terminal = true});
     tcsetpgrp(terminal.slave, job);
     for (;;) {
       int status = 0;

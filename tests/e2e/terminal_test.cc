@@ -214,9 +214,10 @@ TEST_P(output_elsewhere_test, pause_leaves_the_terminal_as_it_was) {
       dir_.path, {"letter.txt"}, terminal,
       terminal_wiring{.controlling = c.controlling,
                       .out_fd = c.out != output_to::terminal ? channel[1] : -1}));
-  child_process cat(c.out == output_to::pipe_into_cat
-                        ? start_command(dir_.path, {"cat"}, channel[0], terminal.slave, STDERR_FILENO)
-                        : -1);
+  child_process cat(
+      c.out == output_to::pipe_into_cat
+          ? start_command(dir_.path, {"cat"}, channel[0], terminal.slave, STDERR_FILENO)
+          : -1);
   if (cat.started()) {
     close(channel[0]);
     channel[0] = -1;
