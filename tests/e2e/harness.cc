@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -194,9 +195,7 @@ void child_process::kill_now() {
   reaped_ = true;
 }
 
-namespace {
-
-pid_t start_command(const std::string& dir, std::vector<std::string> args, int in_fd,
+pid_t start_command(const std::string& dir, const std::vector<std::string>& command, int in_fd,
                     int out_fd, int err_fd) {
   pid_t pid = fork();
   if (pid == 0) {
@@ -204,12 +203,10 @@ pid_t start_command(const std::string& dir, std::vector<std::string> args, int i
     dup2(in_fd, STDIN_FILENO);
     dup2(out_fd, STDOUT_FILENO);
     dup2(err_fd, STDERR_FILENO);
-    exec_command(args);
+    exec_command(command);
   }
   return pid;
 }
-
-}  // namespace
 
 pid_t start_program(const std::string& dir, const std::vector<std::string>& arguments, int in_fd,
                     int out_fd, int err_fd) {
@@ -239,19 +236,129 @@ termios pseudo_terminal::settings() const {
   return now;
 }
 
+namespace {
+
+// Everything a run on a terminal may be given besides its command line.
+struct terminal_start {
+  terminal_wiring wiring = {};
+  std::string stdout_path = "";              // standard output into this file
+  std::vector<std::string> environment = {};  // as start_command_on_terminal reads it
+};
+
+pid_t start_with_terminal(const std::string& dir, const std::vector<std::string>& command,
+                          const pseudo_terminal& terminal, const terminal_start& how) {
+  pid_t pid = fork();
+  if (pid != 0) return pid;
+  close(terminal.master);
+  if (chdir(dir.c_str()) != 0) _exit(126);
+  if (how.wiring.controlling) {
+    if (login_tty(terminal.slave) != 0) _exit(126);
+  } else {
+    // The terminal is only inherited on the three descriptors.
+    if (setsid() < 0) _exit(126);
+    for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
+      if (dup2(terminal.slave, fd) < 0) _exit(126);
+  }
+  const int given[] = {how.wiring.in_fd, how.wiring.out_fd, how.wiring.err_fd};
+  for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
+    if (given[fd] >= 0 && dup2(given[fd], fd) < 0) _exit(126);
+  if (!how.stdout_path.empty()) {
+    int out = open(how.stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out < 0 || dup2(out, STDOUT_FILENO) < 0) _exit(126);
+  }
+  for (const std::string& change : how.environment) {
+    const std::size_t equals = change.find('=');
+    if (equals == std::string::npos)
+      unsetenv(change.c_str());
+    else
+      setenv(change.substr(0, equals).c_str(), change.c_str() + equals + 1, 1);
+  }
+  exec_command(command);
+}
+
+}  // namespace
+
 pid_t start_on_terminal(const std::string& dir, const std::vector<std::string>& arguments,
                         const pseudo_terminal& terminal, const std::string& stdout_path) {
-  std::vector<std::string> args = program_command(arguments);
+  return start_with_terminal(dir, program_command(arguments), terminal,
+                             {.stdout_path = stdout_path});
+}
+
+pid_t start_on_terminal(const std::string& dir, const std::vector<std::string>& arguments,
+                        const pseudo_terminal& terminal, const terminal_wiring& wiring) {
+  return start_with_terminal(dir, program_command(arguments), terminal, {.wiring = wiring});
+}
+
+pid_t start_list_on_terminal(const std::string& dir, const std::vector<std::string>& arguments,
+                             const pseudo_terminal& terminal, const terminal_wiring& wiring) {
+  return start_with_terminal(dir, list_command(arguments), terminal, {.wiring = wiring});
+}
+
+pid_t start_command_on_terminal(const std::string& dir, const std::vector<std::string>& command,
+                                const pseudo_terminal& terminal,
+                                const std::vector<std::string>& environment) {
+  return start_with_terminal(dir, command, terminal, {.environment = environment});
+}
+
+pid_t start_helper(const std::function<void()>& body) {
   pid_t pid = fork();
   if (pid == 0) {
-    close(terminal.master);
-    if (chdir(dir.c_str()) != 0 || login_tty(terminal.slave) != 0) _exit(126);
-    if (!stdout_path.empty()) {
-      int out = open(stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      if (out < 0 || dup2(out, STDOUT_FILENO) < 0) _exit(126);
-    }
-    exec_command(args);
+    body();
+    _exit(0);
   }
+  return pid;
+}
+
+namespace {
+
+bool write_all(int fd, const char* bytes, std::size_t size) {
+  for (std::size_t at = 0; at < size;) {
+    ssize_t n = write(fd, bytes + at, size - at);
+    if (n <= 0) return false;
+    at += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+fifo_writer start_fifo_writer(const std::string& path, const std::string& first,
+                              const std::string& rest) {
+  int release[2];
+  // No run started later may hold the writing end: the writer would never
+  // see it close.
+  if (pipe2(release, O_CLOEXEC) != 0) return {};
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(release[1]);
+    int fd = open(path.c_str(), O_WRONLY);
+    if (fd < 0 || !write_all(fd, first.data(), first.size())) _exit(1);
+    char go;
+    if (read(release[0], &go, 1) != 1) _exit(1);
+    _exit(write_all(fd, rest.data(), rest.size()) ? 0 : 1);
+  }
+  close(release[0]);
+  return {pid, release[1]};
+}
+
+pid_t start_job_member(const std::string& dir, const std::vector<std::string>& command,
+                       const job_member& how) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    setpgid(0, how.group);
+    if (how.foreground) tcsetpgrp(how.terminal, how.group == 0 ? getpid() : how.group);
+    for (int s : {SIGTTOU, SIGTTIN, SIGTSTP}) signal(s, SIG_DFL);
+    for (int s : how.ignored) signal(s, SIG_IGN);
+    if (how.on_terminal)
+      for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) dup2(how.terminal, fd);
+    if (how.in_fd >= 0) dup2(how.in_fd, STDIN_FILENO);
+    if (how.out_fd >= 0) dup2(how.out_fd, STDOUT_FILENO);
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    exec_command(command);
+  }
+  // Set on both sides, so that neither the shell nor the job acts on a
+  // group that is not there yet.
+  setpgid(pid, how.group == 0 ? pid : how.group);
   return pid;
 }
 
@@ -525,6 +632,54 @@ run_result run_program(const std::string& dir, const e2e_case& c, const std::str
   result.out = read_all(out_path);
   result.err = read_all(err_path);
   return result;
+}
+
+run_result run_in_shell(const std::string& dir, const char* name, const std::string& script,
+                        const std::string& standard_input) {
+  std::vector<std::string> arguments = {"-c", script, "sh"};
+  arguments.insert(arguments.end(), emulator.begin(), emulator.end());
+  arguments.push_back(list_program_path);
+  // The shell itself runs natively; the emulator is in its arguments.
+  const std::vector<std::string> emulated = emulator;
+  emulator.clear();
+  run_result r =
+      run_program(dir, {.name = name, .arguments = arguments}, "/bin/sh", standard_input);
+  emulator = emulated;
+  return r;
+}
+
+fed_run list_fed_in_pieces(const std::string& dir, const std::vector<std::string>& arguments,
+                           const std::vector<std::string>& pieces) {
+  fed_run r;
+  const std::string out_path = dir + "/.out", err_path = dir + "/.err";
+  const int out_fd = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const int err_fd = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  int input[2];
+  if (pipe(input) != 0) return r;
+  // The run must not hold the writing end, or it would never see the end.
+  fcntl(input[1], F_SETFD, FD_CLOEXEC);
+  child_process run(start_list_program(dir, arguments, input[0], out_fd, err_fd));
+  close(input[0]);
+  close(out_fd);
+  close(err_fd);
+  r.fed = true;
+  for (const std::string& piece : pieces) {
+    r.fed = write_all(input[1], piece.data(), piece.size()) &&
+            wait_until(
+                [&] {
+                  int unread = -1;
+                  return (ioctl(input[1], FIONREAD, &unread) == 0 && unread == 0) ||
+                         has_ended(run.pid());
+                },
+                60);
+    if (!r.fed) break;
+  }
+  close(input[1]);
+  r.ended = run.wait(100);
+  r.status = run.status();
+  r.out = read_all(out_path);
+  r.err = read_all(err_path);
+  return r;
 }
 
 void check_case(const std::string& dir, const e2e_case& c) {

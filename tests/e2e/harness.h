@@ -1,16 +1,19 @@
 // What every end-to-end test needs: the program under test and how to run
 // it, the files of its working directory, the transcripts it writes, and ways
-// to start it (with given descriptors or on a pseudo-terminal) and watch it
-// with a deadline, killing it on every way out of a test.
+// to start it (with given descriptors, on a pseudo-terminal, as a job of a
+// test's own shell) and watch it with a deadline, killing it on every way out
+// of a test. Every process a test starts is started here.
 #pragma once
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/types.h>
 #include <termios.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -143,6 +146,68 @@ struct pseudo_terminal {
 pid_t start_on_terminal(const std::string& dir, const std::vector<std::string>& arguments,
                         const pseudo_terminal& terminal, const std::string& stdout_path = "");
 
+// How a run holds a pseudo-terminal: as its controlling terminal, leading a
+// new session, or in a session of its own without one, the terminal only on
+// its descriptors; any of the three may be given elsewhere.
+struct terminal_wiring {
+  bool controlling = true;
+  int in_fd = -1;   // standard input in place of the terminal; -1: the terminal
+  int out_fd = -1;  // standard output likewise
+  int err_fd = -1;  // standard error likewise
+};
+
+// Starts the program in `dir` on `terminal` as `wiring` says.
+pid_t start_on_terminal(const std::string& dir, const std::vector<std::string>& arguments,
+                        const pseudo_terminal& terminal, const terminal_wiring& wiring);
+// Starts spellcheck-list in `dir` on `terminal` as `wiring` says (by
+// default as its session's leader on all three descriptors).
+pid_t start_list_on_terminal(const std::string& dir, const std::vector<std::string>& arguments,
+                             const pseudo_terminal& terminal, const terminal_wiring& wiring = {});
+// Starts `command` as it stands (a shell, a tool: never through the
+// emulator) in `dir` as the leader of a new session on `terminal`, on all
+// three descriptors, its environment changed by `environment`: "NAME=VALUE"
+// sets a variable, a lone "NAME" unsets it.
+pid_t start_command_on_terminal(const std::string& dir, const std::vector<std::string>& command,
+                                const pseudo_terminal& terminal,
+                                const std::vector<std::string>& environment = {});
+
+// Starts `command` as it stands in `dir` with the given descriptors as its
+// standard input, output and error.
+pid_t start_command(const std::string& dir, const std::vector<std::string>& command, int in_fd,
+                    int out_fd, int err_fd);
+
+// Starts a process of the test's own that runs `body` (a small shell, say)
+// and ends with status 0 once it returns; it never returns into the test.
+pid_t start_helper(const std::function<void()>& body);
+
+// A process that writes into a FIFO, and the end of a pipe that lets it go on.
+struct fifo_writer {
+  pid_t pid = -1;
+  int release_fd = -1;  // the caller's to write a byte into, and to close
+};
+// Starts a process that opens the FIFO at `path` for writing, writes
+// `first`, and once a byte comes on release_fd writes `rest` and ends; it
+// ends with status 1 when a write fails or release_fd closes first.
+fifo_writer start_fifo_writer(const std::string& path, const std::string& first,
+                              const std::string& rest);
+
+// How a process of a job starts from a shell of the test's own, one that
+// ignores SIGTTOU so that it can hand its terminal over.
+struct job_member {
+  int terminal = STDIN_FILENO;  // the shell's terminal
+  pid_t group = 0;              // the job's process group; 0: a new one that this process leads
+  bool foreground = true;       // the job takes the terminal's foreground before it runs
+  bool on_terminal = false;     // the terminal on all three descriptors, not the shell's own
+  int in_fd = -1;               // standard input in place of those; -1: left as they are
+  int out_fd = -1;              // standard output likewise
+  std::vector<int> ignored = {};  // signals the process starts with ignored
+};
+// Starts `command` as it stands in `dir` as a process of a job of the
+// calling shell, in its group on both sides of the fork, with the
+// job-control signals at their defaults and the rest as `how` says.
+pid_t start_job_member(const std::string& dir, const std::vector<std::string>& command,
+                       const job_member& how);
+
 // Waits up to `seconds` for the process to end; kills it if it does not.
 bool wait_for_exit(pid_t pid, int& status, int seconds);
 
@@ -272,6 +337,27 @@ struct run_result {
 run_result run_program(const std::string& dir, const e2e_case& c,
                        const std::string& program = program_path,
                        const std::string& standard_input = kAnswers);
+
+// Runs `script` in `dir` through /bin/sh, which redirects and changes
+// directory as a user's shell does: the script's "$@" is spellcheck-list
+// (through the emulator, if any), its standard input `standard_input`.
+run_result run_in_shell(const std::string& dir, const char* name, const std::string& script,
+                        const std::string& standard_input = "");
+
+// A run of spellcheck-list on input fed through a pipe.
+struct fed_run {
+  bool fed = false;    // every piece was written and taken
+  bool ended = false;  // the run ended in time
+  int status = 0;
+  std::string out, err;
+};
+
+// Runs spellcheck-list in `dir`, its standard input a pipe into which
+// `pieces` are written one at a time, each taken by the reader before the
+// next is written (so that each is one read of its own), and which is then
+// closed.
+fed_run list_fed_in_pieces(const std::string& dir, const std::vector<std::string>& arguments,
+                           const std::vector<std::string>& pieces);
 
 // Makes the case's files in `dir`, runs it, and checks what the user sees:
 // exact standard output, empty standard error, exit status 0, and the bytes

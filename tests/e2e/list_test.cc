@@ -5,38 +5,22 @@
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <utmp.h>
 
 #include <string>
 #include <vector>
 
 #include "tests/case_name.h"
 #include "tests/e2e/harness.h"
+#include "tests/e2e/list_cases.h"
 #include "tests/temp_dir.h"
 
 namespace {
 
 using namespace std::string_literals;
 
-struct list_case {
-  const char* name;
-  std::vector<fixture> files;
-  std::vector<std::string> arguments;
-  std::string expected_stdout;
-  std::string expected_stderr;
-  int status;
-  std::string standard_input = "";
-  const char* native_only = nullptr;  // why the case cannot run on a Windows build
-  bool stdout_is_a_start = false;     // the output only starts with expected_stdout
-};
-
-void PrintTo(const list_case& c, std::ostream* os) { *os << c.name; }
-
 // Missing: "Helo" (line 1), "wrold" (2), "zz" (4, without a final newline).
 const fixture kNotes = file("notes.txt", "Helo world\nhello wrold\n\nzz");
-const fixture kOther = file("other.txt", "helo\nzz\n");
-const std::string kError = "spellcheck-list: ";
-const std::string kTryHelp = "Try 'spellcheck-list --help' for more information.\n";
+const fixture kOtherList = file("other.txt", "helo\nzz\n");
 const std::string kBlockOfSpaces = std::string((1 << 18) - 3, ' ');
 
 const list_case kListCases[] = {
@@ -75,15 +59,15 @@ const list_case kListCases[] = {
      "", 1},
     {"two_files_counted", {kDictionary, kNotes, kLetter}, {"-c", "notes.txt", "letter.txt"},
      "notes.txt:3\nletter.txt:3\n", "", 1},
-    {"dictionary_option", {kDictionary, kNotes, kOther}, {"-d", "other.txt", "notes.txt"},
+    {"dictionary_option", {kDictionary, kNotes, kOtherList}, {"-d", "other.txt", "notes.txt"},
      "world\nhello\nwrold\n", "", 1},
-    {"dictionary_joined", {kDictionary, kNotes, kOther}, {"-dother.txt", "notes.txt"},
+    {"dictionary_joined", {kDictionary, kNotes, kOtherList}, {"-dother.txt", "notes.txt"},
      "world\nhello\nwrold\n", "", 1},
-    {"dictionary_grouped", {kDictionary, kNotes, kOther}, {"-nd", "other.txt", "notes.txt"},
+    {"dictionary_grouped", {kDictionary, kNotes, kOtherList}, {"-nd", "other.txt", "notes.txt"},
      "1:world\n2:hello\n2:wrold\n", "", 1},
-    {"dictionary_long", {kNotes, kOther}, {"--dictionary=other.txt", "notes.txt"},
+    {"dictionary_long", {kNotes, kOtherList}, {"--dictionary=other.txt", "notes.txt"},
      "world\nhello\nwrold\n", "", 1},
-    {"dictionary_long_next_word", {kNotes, kOther}, {"--dictionary", "other.txt", "notes.txt"},
+    {"dictionary_long_next_word", {kNotes, kOtherList}, {"--dictionary", "other.txt", "notes.txt"},
      "world\nhello\nwrold\n", "", 1},
     // Standard input.
     {"standard_input_by_default", {kDictionary}, {}, "zz\n", "", 1, "zz hello\n"},
@@ -141,34 +125,16 @@ const list_case kListCases[] = {
 
 class list_test : public in_temp_dir<list_case> {};
 
-TEST_P(list_test, output_and_status) {
-  const list_case& c = GetParam();
-  const e2e_case run{.name = c.name, .files = c.files, .arguments = c.arguments};
-  for (const fixture& f : c.files) make_fixture(dir_.path, f);
-  run_result r = run_program(dir_.path, run, list_program_path, c.standard_input);
-  ASSERT_FALSE(r.timed_out) << "the run did not end";
-  ASSERT_TRUE(WIFEXITED(r.wait_status)) << "ended by signal " << WTERMSIG(r.wait_status);
-  EXPECT_EQ(WEXITSTATUS(r.wait_status), c.status);
-  const std::string expected = render_expected(c.expected_stdout);
-  if (c.stdout_is_a_start)
-    EXPECT_EQ(r.out.substr(0, expected.size()), expected);
-  else
-    EXPECT_EQ(r.out, expected);
-  EXPECT_EQ(r.err, render_expected(c.expected_stderr));
-  EXPECT_EQ(r.stdin_taken, static_cast<off_t>(c.standard_input.size()))
-      << "bytes of standard input read";
-}
+TEST_P(list_test, output_and_status) { check_list_case(dir_.path, GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(cases, list_test,
-                         testing::ValuesIn(cases_where(kListCases, [](const list_case& c) {
-                           return !list_program_path.empty() && !(windows && c.native_only);
-                         })),
+                         testing::ValuesIn(cases_where(kListCases, list_case_applies)),
                          case_name());
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(list_test);
 
 // A failed write ends the run at once with status 2 and says why: a full
 // disk, and a reader that went away where the caller ignores SIGPIPE (by
-// default SIGPIPE ends the run: list_options_test.cc). Standard input holds
+// default SIGPIPE ends the run: list_closed_pipe_test.cc). Standard input holds
 // far more than one read block of missing words, so that reading on after
 // the failure shows.
 struct write_failure_case {
@@ -235,36 +201,12 @@ TEST_P(list_on_terminal, each_line_shows_before_the_input_ends) {
   while (first.size() < (1u << 18) + 1) first += " hello";
   const std::string rest = "\nzz\n";
 
-  int release[2];
-  ASSERT_EQ(pipe(release), 0);
   // The writer: the first part, then the rest once released.
-  child_process writer(fork());
-  if (writer.pid() == 0) {
-    close(release[1]);
-    int fd = open((dir_.path + "/doc.fifo").c_str(), O_WRONLY);
-    auto write_all = [fd](const std::string& bytes) {
-      for (std::size_t at = 0; at < bytes.size();) {
-        ssize_t n = write(fd, bytes.data() + at, bytes.size() - at);
-        if (n <= 0) _exit(1);
-        at += static_cast<std::size_t>(n);
-      }
-    };
-    write_all(first);
-    char go;
-    if (read(release[0], &go, 1) != 1) _exit(1);
-    write_all(rest);
-    _exit(0);
-  }
-  close(release[0]);
+  const fifo_writer started = start_fifo_writer(dir_.path + "/doc.fifo", first, rest);
+  child_process writer(started.pid);
   pseudo_terminal terminal;
   ASSERT_TRUE(terminal.ok());
-  const std::vector<std::string> args = list_command({"-n", "doc.fifo"});
-  child_process run(fork());
-  if (run.pid() == 0) {
-    close(terminal.master);
-    if (chdir(dir_.path.c_str()) != 0 || login_tty(terminal.slave) != 0) _exit(126);
-    exec_command(args);
-  }
+  child_process run(start_list_on_terminal(dir_.path, {"-n", "doc.fifo"}, terminal));
 
   std::string shown;
   const bool first_line_shown = read_until(terminal.master, shown, "1:wrold\r\n", 20);
@@ -274,9 +216,9 @@ TEST_P(list_on_terminal, each_line_shows_before_the_input_ends) {
           0 &&
       writer_state.si_pid == 0;
   if (still_writing) {
-    EXPECT_EQ(write(release[1], "x", 1), 1);
+    EXPECT_EQ(write(started.release_fd, "x", 1), 1);
   }
-  close(release[1]);
+  close(started.release_fd);
   const bool ended = run.wait(20);
   read_until(terminal.master, shown, "2:zz\r\n", 5);
 

@@ -6,7 +6,6 @@
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <utmp.h>
 
 #include <string>
 #include <vector>
@@ -17,22 +16,6 @@
 #include "tests/temp_dir.h"
 
 namespace {
-
-// Starts spellcheck-list in `dir` on the given descriptors; with
-// `terminal`, standard output is that terminal, as the leader of its session.
-pid_t start_list(const std::string& dir, const std::vector<std::string>& arguments, int in_fd,
-                 int out_fd, int err_fd, const pseudo_terminal* terminal = nullptr) {
-  if (terminal == nullptr) return start_list_program(dir, arguments, in_fd, out_fd, err_fd);
-  const std::vector<std::string> args = list_command(arguments);
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(dir.c_str()) != 0 || login_tty(terminal->slave) != 0) _exit(126);
-    dup2(in_fd, STDIN_FILENO);
-    dup2(err_fd, STDERR_FILENO);
-    exec_command(args);
-  }
-  return pid;
-}
 
 bool write_all(int fd, const std::string& bytes) {
   for (std::size_t at = 0; at < bytes.size();) {
@@ -94,8 +77,13 @@ TEST_P(live_test, each_line_before_the_next_part) {
   pseudo_terminal terminal;
   ASSERT_TRUE(terminal.ok());
   const int null_in = open("/dev/null", O_RDONLY | O_CLOEXEC);
-  child_process run(start_list(dir_.path, c.arguments, input[0] >= 0 ? input[0] : null_in,
-                               output[1], error[1], c.terminal_output ? &terminal : nullptr));
+  const int in_fd = input[0] >= 0 ? input[0] : null_in;
+  // On a terminal, standard output is that terminal, as the leader of its
+  // session.
+  child_process run(c.terminal_output
+                        ? start_list_on_terminal(dir_.path, c.arguments, terminal,
+                                                 {.in_fd = in_fd, .err_fd = error[1]})
+                        : start_list_program(dir_.path, c.arguments, in_fd, output[1], error[1]));
   close(null_in);
   if (input[0] >= 0) close(input[0]);
   close(output[1]);
@@ -160,7 +148,7 @@ TEST_P(pieces_test, any_piece_size_lists_the_same) {
     ASSERT_EQ(pipe2(input, O_CLOEXEC), 0);
     ASSERT_EQ(pipe2(output, O_CLOEXEC), 0);
     const int null_fd = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    child_process run(start_list(dir_.path, {"-n"}, input[0], output[1], null_fd));
+    child_process run(start_list_program(dir_.path, {"-n"}, input[0], output[1], null_fd));
     close(null_fd);
     close(input[0]);
     close(output[1]);

@@ -233,20 +233,11 @@ TEST_P(progress_in_background, nothing_written_on_the_shells_line) {
   // The shell: c continues the job where it is, f gives it the terminal and
   // continues it; it reports each stop (s + signal) and the end (x +
   // status).
-  child_process shell(fork());
-  if (shell.pid() == 0) {
+  child_process shell(start_helper([&] {
     if (setsid() < 0 || ioctl(terminal.slave, TIOCSCTTY, 0) != 0) _exit(126);
     signal(SIGTTOU, SIG_IGN);
-    pid_t job = fork();
-    if (job == 0) {
-      setpgid(0, 0);
-      tcsetpgrp(terminal.slave, getpid());
-      signal(SIGTTOU, SIG_DFL);
-      for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) dup2(terminal.slave, fd);
-      if (chdir(dir.c_str()) != 0) _exit(126);
-      exec_command(args);
-    }
-    setpgid(job, job);
+    const pid_t job =
+        start_job_member(dir, args, {.terminal = terminal.slave, .on_terminal = true});
     tcsetpgrp(terminal.slave, job);
     for (;;) {
       int status = 0;
@@ -264,7 +255,7 @@ TEST_P(progress_in_background, nothing_written_on_the_shells_line) {
       const char event[2] = {'x', static_cast<char>(WIFEXITED(status) ? WEXITSTATUS(status) : -1)};
       _exit(write(events[1], event, 2) == 2 ? 0 : 1);
     }
-  }
+  }));
   close(commands[0]);
   close(events[1]);
   auto next_event = [&](char (&event)[2]) {

@@ -210,29 +210,14 @@ TEST_P(output_elsewhere_test, pause_leaves_the_terminal_as_it_was) {
     ASSERT_EQ(pipe2(channel, O_CLOEXEC), 0);
   }
 
-  const std::vector<std::string> args = program_command({"letter.txt"});
-  child_process run(fork());
-  if (run.pid() == 0) {
-    close(terminal.master);
-    if (chdir(dir_.path.c_str()) != 0) _exit(126);
-    if (c.controlling) {
-      if (login_tty(terminal.slave) != 0) _exit(126);
-    } else {
-      // A session of its own with no controlling terminal: the terminal is
-      // only inherited on the three descriptors.
-      if (setsid() < 0) _exit(126);
-      for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
-        if (dup2(terminal.slave, fd) < 0) _exit(126);
-    }
-    if (c.out != output_to::terminal && dup2(channel[1], STDOUT_FILENO) < 0) _exit(126);
-    exec_command(args);
-  }
-  child_process cat(c.out == output_to::pipe_into_cat ? fork() : -1);
-  if (cat.pid() == 0) {
-    dup2(channel[0], STDIN_FILENO);
-    dup2(terminal.slave, STDOUT_FILENO);
-    exec_command({"cat"});
-  }
+  child_process run(start_on_terminal(
+      dir_.path, {"letter.txt"}, terminal,
+      terminal_wiring{.controlling = c.controlling,
+                      .out_fd = c.out != output_to::terminal ? channel[1] : -1}));
+  child_process cat(
+      c.out == output_to::pipe_into_cat
+          ? start_command(dir_.path, {"cat"}, channel[0], terminal.slave, STDERR_FILENO)
+          : -1);
   if (cat.started()) {
     close(channel[0]);
     channel[0] = -1;
@@ -244,6 +229,8 @@ TEST_P(output_elsewhere_test, pause_leaves_the_terminal_as_it_was) {
   const std::string transcript_bytes = render_expected(transcript("3"));
   std::string shown;
   bool prompted = read_until(terminal.master, shown, prompt, 20);
+  // Only a run whose controlling terminal it is leads the terminal's session.
+  const bool leads_the_session = tcgetsid(terminal.master) == run.pid();
   // Through cat the transcript may reach the terminal after the prompt, or
   // around it.
   if (c.out == output_to::pipe_into_cat) {
@@ -272,6 +259,7 @@ TEST_P(output_elsewhere_test, pause_leaves_the_terminal_as_it_was) {
   ASSERT_TRUE(ended) << "the pause did not end; the terminal showed: " << shown;
   ASSERT_TRUE(WIFEXITED(run.status()));
   EXPECT_EQ(WEXITSTATUS(run.status()), 0);
+  EXPECT_EQ(leads_the_session, c.controlling) << "the run's session is the terminal's";
   if (key_mode) {
     EXPECT_EQ(settings_difference(key_mode_of(before), during), "")
         << "the key is read raw and unechoed";
@@ -442,10 +430,11 @@ struct job_event {
   termios shell_set;  // what the shell itself set last
 };
 
-// The pager of `piped_into_a_pager`: reads its input; once the first byte
-// of it has come and the test has seen the pause prompt (and released
-// `release_path`), saves the terminal and takes it raw; puts back what it
-// saved when its input ends.
+// The pager that the piped cases run (this test program with --act-as-pager,
+// on its standard input): reads its input; once the first byte of it has
+// come and the test has seen the pause prompt (and released `release_path`),
+// saves the terminal and takes it raw; puts back what it saved when its
+// input ends.
 [[noreturn]] void run_pager(int input, int terminal, const std::string& release_path) {
   signal(SIGINT, SIG_IGN);  // a pager keeps Ctrl-C for itself
   char buffer[4096];
@@ -498,35 +487,26 @@ struct job_event {
   const termios editor = editor_mode_of(normal);
   // Before a job starts, the shell has read its command line: normal mode.
   pid_t group = 0;
+  // Both ends close in the job's processes as they run their programs, so
+  // that the pager sees its input end with the run.
   int pager_pipe[2] = {-1, -1};
-  if (c.piped_to_pager && pipe(pager_pipe) != 0) _exit(126);
+  if (c.piped_to_pager && pipe2(pager_pipe, O_CLOEXEC) != 0) _exit(126);
+  const int null_fd = c.background ? open("/dev/null", O_WRONLY | O_CLOEXEC) : -1;
   std::vector<pid_t> members;
   auto start_member = [&](bool pager) {
-    pid_t pid = fork();
-    if (pid == 0) {
-      setpgid(0, group);
-      if (!c.background) tcsetpgrp(STDIN_FILENO, group == 0 ? getpid() : group);
-      signal(SIGTTOU, SIG_DFL);
-      signal(SIGTTIN, SIG_DFL);
-      signal(SIGTSTP, SIG_DFL);
-      if (pager) {
-        close(pager_pipe[1]);
-        int tty = open("/dev/tty", O_RDWR);
-        run_pager(pager_pipe[0], tty, pager_release);
-      }
-      for (int s : c.ignored) signal(s, SIG_IGN);
-      if (c.piped_to_pager) {
-        dup2(pager_pipe[1], STDOUT_FILENO);
-        close(pager_pipe[0]);
-        close(pager_pipe[1]);
-      } else if (c.background) {
-        int null_fd = open("/dev/null", O_WRONLY);
-        dup2(null_fd, STDOUT_FILENO);
-      }
-      if (chdir(dir.c_str()) != 0) _exit(126);
-      exec_command(args);
+    job_member how{.group = group, .foreground = !c.background};
+    std::vector<std::string> command = args;
+    if (pager) {
+      command = {test_program_path, "--act-as-pager", pager_release};
+      how.in_fd = pager_pipe[0];
+    } else {
+      how.ignored = c.ignored;
+      if (c.piped_to_pager)
+        how.out_fd = pager_pipe[1];
+      else if (c.background)
+        how.out_fd = null_fd;
     }
-    setpgid(pid, group == 0 ? pid : group);
+    const pid_t pid = start_job_member(dir, command, how);
     if (group == 0) group = pid;
     members.push_back(pid);
   };
@@ -672,15 +652,14 @@ TEST_P(job_control_test, terminal_as_the_shell_had_it) {
   ASSERT_EQ(pipe(acks), 0);
   const std::vector<std::string> args = program_command({"letter.txt"});
   release_fifo pager_release(dir_.path + "/pager.fifo");
-  child_process shell(fork());
-  if (shell.pid() == 0) {
+  child_process shell(start_helper([&] {
     close(terminal.master);
     close(commands[1]);
     close(events[0]);
     close(acks[0]);
     run_job_shell(terminal.slave, dir_.path, args, c, GetParam().kind, commands[0], events[1],
                   acks[1], pager_release.path());
-  }
+  }));
   close(commands[0]);
   close(events[1]);
   close(acks[1]);
@@ -985,16 +964,9 @@ TEST_P(real_shell_test, terminal_as_the_shell_had_it) {
 
   std::vector<std::string> shell_command = {shell_path, "-i"};
   if (r.shell == "bash"s) shell_command = {shell_path, "--norc", "--noprofile", "-i"};
-  child_process shell(fork());
-  if (shell.pid() == 0) {
-    close(terminal.master);
-    if (chdir(dir_.path.c_str()) != 0 || login_tty(terminal.slave) != 0) _exit(126);
-    setenv("PS1", kReady.c_str(), 1);
-    setenv("TERM", "dumb", 1);
-    setenv("HISTFILE", "/dev/null", 1);
-    unsetenv("ENV");
-    exec_command(shell_command);
-  }
+  child_process shell(start_command_on_terminal(
+      dir_.path, shell_command, terminal,
+      {"PS1=" + kReady, "TERM=dumb", "HISTFILE=/dev/null", "ENV"}));
   const std::string wait_command = "head -c 1 wait.fifo >/dev/null";
   const std::vector<std::pair<std::string, std::string>> words = {
       {"KILL", r.shell == "dash"s ? "kill %1; kill -CONT %1" : "kill %1"},

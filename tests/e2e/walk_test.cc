@@ -33,20 +33,6 @@ std::string as_written(std::string names) {
   return render_expected(names);
 }
 
-// Runs `script` in `dir` through a shell, whose "$@" is spellcheck-list
-// (through the emulator, if any).
-run_result run_script(const std::string& dir, const char* name, const std::string& script) {
-  std::vector<std::string> arguments = {"-c", script, "sh"};
-  arguments.insert(arguments.end(), emulator.begin(), emulator.end());
-  arguments.push_back(list_program_path);
-  // The shell itself runs natively; the emulator is in its arguments.
-  const std::vector<std::string> emulated = emulator;
-  emulator.clear();
-  run_result r = run_program(dir, {.name = name, .arguments = arguments}, "/bin/sh", "");
-  emulator = emulated;
-  return r;
-}
-
 void check_run(const run_result& r, const std::string& expected_stdout,
                const std::string& expected_stderr, int status) {
   ASSERT_FALSE(r.timed_out) << "the run did not end";
@@ -107,7 +93,7 @@ TEST_P(walk_depth, reaches_every_file_at_any_depth) {
   // A directory's name sorts as if a '/' followed it: "ddd/" before "z.txt".
   const std::string expected = deep_path(kDepth) + "end.txt:zz\n" + deep_path(150) + "z.txt:zz\n" +
                                deep_path(20) + "z.txt:zz\n" + deep_path(0) + "z.txt:zz\n";
-  check_run(run_script(dir_.path, "deep", "ulimit -n 64 && exec \"$@\" -r tree"), expected, "", 1);
+  check_run(run_in_shell(dir_.path, "deep", "ulimit -n 64 && exec \"$@\" -r tree"), expected, "", 1);
 }
 
 // Wine opens every file by its whole Unix path, which Linux takes up to 4,095
@@ -187,7 +173,7 @@ TEST_P(walk_loop, warned_of_and_not_walked) {
   const bind_mount loop(dir_.path + "/tree", dir_.path + "/tree/child/loop");
   if (!loop.mounted())
     GTEST_SKIP() << "no bind mount here (" << std::strerror(loop.error()) << ")";
-  check_run(run_script(dir_.path, c.name, c.script), c.expected_stdout, c.expected_stderr,
+  check_run(run_in_shell(dir_.path, c.name, c.script), c.expected_stdout, c.expected_stderr,
             c.status);
 }
 
@@ -235,7 +221,7 @@ class walk_tree : public in_temp_dir<tree_case> {};
 TEST_P(walk_tree, output_and_status) {
   const tree_case& c = GetParam();
   for (const fixture& f : c.files) make_fixture(dir_.path, f);
-  check_run(run_script(dir_.path, c.name, c.script), c.expected_stdout, c.expected_stderr,
+  check_run(run_in_shell(dir_.path, c.name, c.script), c.expected_stdout, c.expected_stderr,
             c.status);
 }
 
