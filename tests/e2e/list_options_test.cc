@@ -140,6 +140,16 @@ const list_case kOptionCases[] = {
      {kDictionary, file("hel.txt", "hel"), file("lo.txt", "lo\nzz\n"),
       file("doc.txt", "hello zz lzz l\n")},
      {"-d", "hel.txt", "-dlo.txt", "doc.txt"}, "hello\nlzz\n", "", 1},
+    // What no token longer than the list's longest run can be is decided
+    // over every list of the run, whichever holds the long word.
+    {"longest_run_of_the_first_list",
+     {file("long.txt", "extraordinarily\n"), file("short.txt", "a\nb\n"),
+      file("doc.txt", "Extraordinarily a b zz\n")},
+     {"-d", "long.txt", "-d", "short.txt", "doc.txt"}, "zz\n", "", 1},
+    {"longest_run_of_the_last_list",
+     {file("long.txt", "extraordinarily\n"), file("short.txt", "a\nb\n"),
+      file("doc.txt", "Extraordinarily a b zz\n")},
+     {"-d", "short.txt", "-d", "long.txt", "doc.txt"}, "zz\n", "", 1},
     {"first_word_list_missing", {kDictionary, kDoc, kWords},
      {"-d", "absent.txt", "-d", "words.txt", "doc.txt"}, "",
      kError + "absent.txt: No such file or directory\n", 2},
