@@ -10,11 +10,9 @@
 #include <string_view>
 
 #include "dictionary/dictionary.h"
+#include "dictionary/edit_distance.h"
 
 constexpr std::size_t kMostCorrections = 20;
-// A misspelt word whose lookup form is longer than this gets no correction:
-// the edit distance is computed in one 64-bit word.
-constexpr std::size_t kLongestCorrected = 64;
 
 struct correction {
   // The lookup form of a word of the list (never longer than the misspelt
@@ -59,12 +57,3 @@ constexpr std::size_t kEndLookups = 2 * kMostCorrections;
 // list's kernels.
 correction_list suggest_corrections(const word_list& list, std::string_view word,
                                     std::size_t wanted);
-
-// The rank of `candidate` as what `typed` was meant to be: the cost of the
-// cheapest way to type it so, each edit weighted by how likely a slip it is.
-// Exposed for the tests and for tuning.
-unsigned correction_cost(std::string_view typed, std::string_view candidate);
-
-// The optimal string alignment distance of `a` and `b`, found with bit
-// vectors; 1 <= a.size() <= kLongestCorrected. Exposed for the tests.
-unsigned alignment_distance(std::string_view a, std::string_view b);

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dictionary/edit_cost.h"
 #include "dictionary/suggest.h"
 
 inline std::string reference_normalise(std::string_view token) {

@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "dictionary/edit_cost.h"
+#include "dictionary/edit_distance.h"
 #include "tests/case_name.h"
 #include "tests/each_instruction_set.h"
 #include "tests/reference.h"

@@ -1,0 +1,84 @@
+#include "dictionary/edit_cost.h"
+
+#include <cstdint>
+
+#include "dictionary/edit_distance.h"
+#include "kernels/bytes.h"
+
+namespace {
+
+// The keys beside each letter on a QWERTY keyboard, as bits 0 ('a') to 25.
+struct keyboard {
+  std::uint32_t beside[26];
+};
+constexpr keyboard make_keyboard() {
+  const char* pairs[] = {"qw", "we", "er", "rt", "ty", "yu", "ui", "io", "op", "as", "sd",
+                         "df", "fg", "gh", "hj", "jk", "kl", "zx", "xc", "cv", "vb", "bn",
+                         "nm", "qa", "wa", "ws", "es", "ed", "rd", "rf", "tf", "tg", "yg",
+                         "yh", "uh", "uj", "ij", "ik", "ok", "ol", "pl", "az", "sz", "sx",
+                         "dx", "dc", "fc", "fv", "gv", "gb", "hb", "hn", "jn", "jm", "km"};
+  keyboard k{};
+  for (const char* pair : pairs) {
+    const int a = pair[0] - 'a', b = pair[1] - 'a';
+    k.beside[a] |= std::uint32_t{1} << b;
+    k.beside[b] |= std::uint32_t{1} << a;
+  }
+  return k;
+}
+constexpr keyboard kKeyboard = make_keyboard();
+
+bool is_vowel(unsigned char c) {
+  return c == 'a' || c == 'e' || c == 'i' || c == 'o' || c == 'u' || c == 'y';
+}
+bool beside(unsigned char a, unsigned char b) {
+  return is_lower_letter(a) && is_lower_letter(b) && (kKeyboard.beside[a - 'a'] >> (b - 'a') & 1) != 0;
+}
+
+unsigned substitution_cost(unsigned char meant, unsigned char typed) {
+  if (is_vowel(meant) && is_vowel(typed)) return kSlip.vowel;
+  if (beside(meant, typed)) return kSlip.neighbour;
+  return kSlip.substitution;
+}
+
+}  // namespace
+
+// The weighted table, for the few words within two edits.
+unsigned slip_cost(const unsigned char* t, std::size_t m, const unsigned char* c,
+                       std::size_t n) {
+  // cost[i][j]: the cheapest way to type c[0, i) as t[0, j).
+  constexpr std::size_t kSide = kLongestCorrected + 3;
+  unsigned cost[kSide][kSide];
+  auto lost = [&](std::size_t i) {  // c[i] left out
+    const bool pair = (i > 0 && c[i - 1] == c[i]) || (i + 1 < n && c[i + 1] == c[i]);
+    return (pair ? kSlip.lost_double : kSlip.lost) + (i == 0 ? kSlip.first : 0);
+  };
+  auto extra = [&](std::size_t j) {  // t[j] typed too
+    unsigned w = kSlip.inserted;
+    if ((j > 0 && t[j - 1] == t[j]) || (j + 1 < m && t[j + 1] == t[j])) w = kSlip.doubled;
+    else if ((j > 0 && beside(t[j - 1], t[j])) || (j + 1 < m && beside(t[j + 1], t[j])))
+      w = kSlip.brushed;
+    return w + (j == 0 ? kSlip.first : 0);
+  };
+  cost[0][0] = 0;
+  for (std::size_t j = 1; j <= m; ++j) cost[0][j] = cost[0][j - 1] + extra(j - 1);
+  for (std::size_t i = 1; i <= n; ++i) {
+    cost[i][0] = cost[i - 1][0] + lost(i - 1);
+    for (std::size_t j = 1; j <= m; ++j) {
+      unsigned best = cost[i - 1][j] + lost(i - 1);
+      best = std::min(best, cost[i][j - 1] + extra(j - 1));
+      const unsigned char meant = c[i - 1], typed = t[j - 1];
+      const unsigned first = i == 1 || j == 1 ? kSlip.first : 0;
+      best = std::min(best, cost[i - 1][j - 1] +
+                                (meant == typed ? 0 : substitution_cost(meant, typed) + first));
+      if (i > 1 && j > 1 && meant == t[j - 2] && c[i - 2] == typed && meant != typed)
+        best = std::min(best, cost[i - 2][j - 2] + kSlip.swap + (i == 2 ? kSlip.first : 0));
+      cost[i][j] = best;
+    }
+  }
+  return cost[n][m];
+}
+
+unsigned correction_cost(std::string_view typed, std::string_view candidate) {
+  return slip_cost(reinterpret_cast<const unsigned char*>(typed.data()), typed.size(),
+                   reinterpret_cast<const unsigned char*>(candidate.data()), candidate.size());
+}

@@ -1,0 +1,41 @@
+// How likely a slip of the fingers turns one word into another: the rank
+// of a correction. The costs are a unit of their own, so that they can be
+// tuned and tested apart from the search that uses them.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <string_view>
+
+// What a slip of the fingers is likely to do, in cost units: one plain edit
+// costs 100, and a likelier slip less. A letter left out is the commonest
+// slip, and the cheapest; a key beside the right one is likely, but each
+// letter has several such keys, so any one of them less so. Set on the
+// typing slips of bench/suggest/pairs-tune.tsv and checked on the held-out
+// pairs and on real misspellings (bench/suggest/README.md).
+struct slip_costs {
+  unsigned swap;          // two neighbouring letters typed in the wrong order
+  unsigned vowel;         // one vowel for another
+  unsigned neighbour;     // a key next to the right one on a QWERTY keyboard
+  unsigned substitution;  // any other byte for another
+  unsigned lost_double;   // one letter of a doubled pair left out
+  unsigned lost;          // any other byte left out
+  unsigned doubled;       // a letter typed twice
+  unsigned brushed;       // a key beside one of its neighbours typed as well
+  unsigned inserted;      // any other byte too many
+  unsigned first;         // added when the edit touches the first letter
+};
+constexpr slip_costs kSlip{60, 65, 70, 100, 45, 55, 50, 75, 90, 20};
+// What no edit costs less than.
+constexpr unsigned kCheapestSlip =
+    std::min({kSlip.swap, kSlip.vowel, kSlip.neighbour, kSlip.substitution, kSlip.lost_double,
+              kSlip.lost, kSlip.doubled, kSlip.brushed, kSlip.inserted});
+
+
+// The cost of the cheapest way to type c[0, n) as t[0, m), each edit weighted
+// by how likely a slip it is; m and n at most kLongestCorrected + 2.
+unsigned slip_cost(const unsigned char* t, std::size_t m, const unsigned char* c, std::size_t n);
+
+// The same for string views: the rank of `candidate` as what `typed` was
+// meant to be.
+unsigned correction_cost(std::string_view typed, std::string_view candidate);
