@@ -50,7 +50,7 @@ struct search {
   unsigned char forms[kHeldForms * (kLongestCorrected + 2)];
   // By hash, open addressing: 1 + the index of a held form, 0 for none.
   std::uint16_t slots[2 * kHeldForms];
-  std::size_t scans;         // passes over the text so far
+  std::size_t scans;  // of the text so far
 };
 static_assert(2 * kHeldForms <= 65536, "a slot holds a held index + 1");
 static_assert((2 * kHeldForms & (2 * kHeldForms - 1)) == 0, "the slots are a power of two");
@@ -97,7 +97,8 @@ std::uint64_t eight_bytes(const unsigned char* p) {
 // The first n (1 to 8) bytes at p as eight_bytes() orders them; `readable`
 // bytes from p may be read. Which path is taken never changes the value.
 std::uint64_t first_bytes(const unsigned char* p, std::size_t n, std::size_t readable) {
-  if (readable >= 8) return n == 8 ? eight_bytes(p) : eight_bytes(p) & ((std::uint64_t{1} << (8 * n)) - 1);
+  if (readable >= 8)
+    return n == 8 ? eight_bytes(p) : eight_bytes(p) & ((std::uint64_t{1} << (8 * n)) - 1);
   std::uint64_t w = 0;
   for (std::size_t j = 0; j < n; ++j) w |= std::uint64_t{p[j]} << (8 * j);
   return w;

@@ -372,9 +372,8 @@ std::vector<std::string> near_forms(const std::string& word, const std::string& 
   }
   std::sort(forms.begin(), forms.end());
   forms.erase(std::unique(forms.begin(), forms.end()), forms.end());
-  forms.erase(std::remove_if(forms.begin(), forms.end(),
-                             [&](const std::string& f) { return reference_distance(word, f) != 2; }),
-              forms.end());
+  const auto not_two = [&](const std::string& f) { return reference_distance(word, f) != 2; };
+  forms.erase(std::remove_if(forms.begin(), forms.end(), not_two), forms.end());
   std::shuffle(forms.begin(), forms.end(), std::mt19937(seed));
   return forms;
 }
@@ -492,7 +491,8 @@ const std::vector<held_case>& held_cases() {
     for (const std::string& f : {many[5], many[count - 2]})
       again = with_line_after(again, apostrophed(f), f);
     again += held_lines(part(many, 0, kHeldForms / 4), 1) + witness_lines({some[1], some[3]});
-    out.push_back({"many_entries_twice", word, 10, again, {many[5], many[count - 2], some[1], some[3]}});
+    out.push_back(
+        {"many_entries_twice", word, 10, again, {many[5], many[count - 2], some[1], some[3]}});
     return out;
   }();
   return cases;
