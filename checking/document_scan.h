@@ -152,7 +152,8 @@ void end_buffered_token(const scan_context c, scan_state& s, Sink& sink,
   const bool found =
       lookup.size() <= c.list.longest_run && dictionary_contains(c.list, lookup);
   const bool go_on =
-      found || (start != nullptr ? sink.missing(start, stop, lookup) : sink.missing_carried(lookup));
+      found ||
+      (start != nullptr ? sink.missing(start, stop, lookup) : sink.missing_carried(lookup));
   s.token.clear();
   if (!go_on) s.stopped = true;
 }

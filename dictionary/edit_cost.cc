@@ -31,7 +31,8 @@ bool is_vowel(unsigned char c) {
   return c == 'a' || c == 'e' || c == 'i' || c == 'o' || c == 'u' || c == 'y';
 }
 bool beside(unsigned char a, unsigned char b) {
-  return is_lower_letter(a) && is_lower_letter(b) && (kKeyboard.beside[a - 'a'] >> (b - 'a') & 1) != 0;
+  return is_lower_letter(a) && is_lower_letter(b) &&
+         (kKeyboard.beside[a - 'a'] >> (b - 'a') & 1) != 0;
 }
 
 unsigned substitution_cost(unsigned char meant, unsigned char typed) {

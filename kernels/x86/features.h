@@ -52,7 +52,8 @@ constexpr const x86_feature* find_x86_feature(const char* name, std::size_t size
 }
 
 constexpr bool x86_has(const x86_feature& f, const x86_cpu_bits& cpu) {
-  const std::uint32_t word = f.leaf == 1 ? cpu.leaf1_ecx : f.leaf == 7 ? cpu.leaf7_ebx : cpu.leaf1_edx;
+  const std::uint32_t word =
+      f.leaf == 1 ? cpu.leaf1_ecx : f.leaf == 7 ? cpu.leaf7_ebx : cpu.leaf1_edx;
   if ((word >> f.bit & 1) == 0) return false;
   return f.state == 0 || ((cpu.leaf1_ecx & kOsxsave) != 0 && (cpu.xcr0 & f.state) == f.state);
 }
