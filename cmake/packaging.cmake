@@ -81,7 +81,8 @@ whitespace, lose a fixed set of punctuation characters and are lowered\n\
 before they are looked up; a word counts as found wherever it occurs in the\n\
 list's text. It is an interactive console tool that pauses after its report.\n\
 spellcheck-list names those words, one per line as they stand in the\n\
-document, with grep-like options and exit statuses for pipes and scripts.")
+document, with grep-like options for pipes and scripts; its exit status is\n\
+0 when no word is missing and 1 when some are (grep's 0 is a match).")
 set(CPACK_PACKAGE_CONTACT "${SPELLCHECK_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${SPELLCHECK_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION text)
