@@ -57,7 +57,10 @@ const char kListUsage[] =
     "\n"
     "Exit status is 0 if no word is missing, 1 if some are, and 2 if an error\n"
     "occurred (a file that cannot be read, a memory shortage, a bad option, a\n"
-    "failed write). With -q, a missing word gives 1 even after an error.\n";
+    "failed write). With -q, a missing word gives 1 even after an error.\n"
+    "\n"
+    "See spellcheck-list(1) for the whole story (man spellcheck-list; on Windows,\n"
+    "README.txt beside the program).\n";
 
 const char kListVersion[] =
     "spellcheck-list (spellcheck) " SPELLCHECK_VERSION "\n"

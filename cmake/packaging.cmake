@@ -81,16 +81,28 @@ whitespace, lose a fixed set of punctuation characters and are lowered\n\
 before they are looked up; a word counts as found wherever it occurs in the\n\
 list's text. It is an interactive console tool that pauses after its report.\n\
 spellcheck-list names those words, one per line as they stand in the\n\
-document, with grep-like options and exit statuses for pipes and scripts.")
+document, with grep-like options for pipes and scripts; its exit status is\n\
+0 when no word is missing and 1 when some are (grep's 0 is a match).")
 set(CPACK_PACKAGE_CONTACT "${SPELLCHECK_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${SPELLCHECK_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION text)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The package's word list is the example's, a few dozen words: a real one
+# comes from a word-list package, which spellcheck-list -d reads.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "wamerican | wordlist")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)
+# The packages' directories are 0755 whatever the umask of the run that
+# packs them: cpack creates them as the umask says, and a packer's 002
+# would otherwise give group-writable directories (and different bytes).
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 # Read by cpack when it packages, not when CMake configures: a build needs
 # no maintainer, a package does.
 set(CPACK_SPELLCHECK_RELEASE_EPOCH ${SPELLCHECK_RELEASE_EPOCH})
+set(CPACK_SPELLCHECK_LINTIAN_OVERRIDES ${PROJECT_SOURCE_DIR}/packaging/lintian-overrides)
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/cpack_deb_files.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/cpack_deb_modes.cmake)
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/cpack_checks.cmake)
 include(CPack)

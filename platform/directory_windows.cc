@@ -129,26 +129,13 @@ int directory_walk::open_root() {
   static char16_t full[kMaxPathUnits];
   if (!utf16_from_wtf8(path_.empty() ? "." : path_.c_str(), given, kMaxPathUnits))
     return ENAMETOOLONG;
-  const DWORD length =
-      GetFullPathNameW(wide(given), kMaxPathUnits, reinterpret_cast<wchar_t*>(full), nullptr);
-  if (length == 0) return errno_of(GetLastError());
-  if (length >= kMaxPathUnits) return ENAMETOOLONG;
-  // C:\dir as \\?\C:\dir, \\server\share as \\?\UNC\server\share; a path
-  // already in a device form stays as it is.
-  const bool device_form = full[0] == u'\\' && full[1] == u'\\' &&
-                           (full[2] == u'?' || full[2] == u'.') && full[3] == u'\\';
-  const bool unc = !device_form && full[0] == u'\\' && full[1] == u'\\';
-  const char16_t* prefix = device_form ? u"" : unc ? u"\\\\?\\UNC" : u"\\\\?\\";
-  const char16_t* rest = unc ? full + 1 : full;
-  const std::size_t prefix_length = length_of(prefix);
-  if (prefix_length + length_of(rest) >= kMaxPathUnits) return ENAMETOOLONG;
-  for (std::size_t k = 0; k < prefix_length; ++k) given[k] = prefix[k];
-  for (std::size_t k = 0; k <= length_of(rest); ++k) given[prefix_length + k] = rest[k];
+  const int failed = device_form_of(given, full);
+  if (failed != 0) return failed;
 
   static char bytes[3 * kMaxPathUnits];
-  wtf8_from_utf16(given, bytes, sizeof bytes);
+  wtf8_from_utf16(full, bytes, sizeof bytes);
   std::uint64_t device = 0, index = 0;
-  const int error = identify(given, device, index);
+  const int error = identify(full, device, index);
   if (error != 0) return error;
   if (!with_memory([&] {
         root_location_ = bytes;

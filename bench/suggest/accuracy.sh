@@ -24,6 +24,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 need=()
 [ -r /usr/share/dict/american-english ] || need+=(wamerican)
+command -v python3 >/dev/null || need+=(python3)
 command -v hunspell >/dev/null || need+=(hunspell)
 [ -r /usr/share/hunspell/en_US.dic ] || need+=(hunspell-en-us)
 command -v aspell >/dev/null || need+=(aspell)

@@ -30,6 +30,7 @@ words=/usr/share/dict/american-english
 
 need=()
 [ -r "$words" ] || need+=(wamerican)
+command -v python3 >/dev/null || need+=(python3)
 command -v aspell >/dev/null || need+=(aspell)
 [ "$(dpkg-query -W -f='${db:Status-Status}' aspell-en 2>/dev/null)" = installed ] || need+=(aspell-en)
 [ -n "${DOCUMENT:-}" ] || [ -r /usr/share/doc/jargon-text/jargon.txt.gz ] || need+=(jargon-text)

@@ -230,6 +230,27 @@ TEST_P(list_on_terminal, each_line_shows_before_the_input_ends) {
   EXPECT_EQ(shown, "1:wrold\r\n2:zz\r\n");
 }
 
+// The help ends by saying where the rest is: the manual page, or on
+// Windows the README beside the program.
+class list_help_test : public temp_dir_test {};
+
+TEST_F(list_help_test, ends_with_the_manual_page) {
+  if (list_program_path.empty()) GTEST_SKIP() << "no spellcheck-list";
+  const e2e_case run{.name = "help", .arguments = {"--help"}};
+  run_result r = run_program(dir_.path, run, list_program_path, "");
+  ASSERT_FALSE(r.timed_out);
+  ASSERT_TRUE(WIFEXITED(r.wait_status));
+  EXPECT_EQ(WEXITSTATUS(r.wait_status), 0);
+  const std::string last = render_expected(
+      "With -q, a missing word gives 1 even after an error.\n"
+      "\n"
+      "See spellcheck-list(1) for the whole story (man spellcheck-list; on Windows,\n"
+      "README.txt beside the program).\n");
+  ASSERT_GE(r.out.size(), last.size());
+  EXPECT_EQ(r.out.substr(r.out.size() - last.size()), last);
+  EXPECT_EQ(r.err, "");
+}
+
 // A pseudo-terminal is not a Windows console.
 INSTANTIATE_TEST_SUITE_P(, list_on_terminal,
                          testing::ValuesIn(instance_where(!list_program_path.empty() && !windows,

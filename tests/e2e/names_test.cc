@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/e2e/harness.h"
+#include "tests/e2e/list_cases.h"
 #include "tests/temp_dir.h"
 #include "tests/case_name.h"
 
@@ -37,6 +38,20 @@ const e2e_case kNames[] = {
      {"\U0001F600 letter.txt"}, transcript("3"), 1},
     {"name_with_spaces", {kDictionary, file("my letter to you.txt", "Hello, world!")},
      {"my letter to you.txt"}, transcript("0"), 1},
+    // Names that Windows takes for its devices whatever their extension
+    // (AUX, CON, NUL, COM1...) are files like any other: opened as the
+    // devices, aux.txt and com1.txt would wait on a port, nul.txt would read
+    // as empty (nothing missing) and con.txt would read the console.
+    {"name_of_the_aux_device", {kDictionary, file("aux.txt", "Hello wrold")}, {"aux.txt"},
+     transcript("1"), 1},
+    {"name_of_the_aux_device_as_a_header", {kDictionary, file("aux.h", "world wrold")}, {"aux.h"},
+     transcript("1"), 1},
+    {"name_of_a_serial_port", {kDictionary, file("com1.txt", "helo wrold")}, {"com1.txt"},
+     transcript("2"), 1},
+    {"name_of_the_null_device", {kDictionary, file("nul.txt", "wrold")}, {"nul.txt"},
+     transcript("1"), 1},
+    {"name_of_the_console", {kDictionary, file("con.txt", "hello xx yy zz")}, {"con.txt"},
+     transcript("3"), 1},
 };
 
 class names_test : public in_temp_dir<e2e_case> {};
@@ -72,5 +87,34 @@ INSTANTIATE_TEST_SUITE_P(cases, list_names_test,
                          })),
                          case_name());
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(list_names_test);
+
+// Word lists named as Windows' devices are read as the files they are,
+// each one's words found; and standard input stays "-".
+const fixture kDeviceLists[] = {file("aux.txt", "hello\n"), file("nul.txt", "world\n"),
+                                file("con.txt", "ice\n"), file("com1.txt", "cream\n"),
+                                file("aux.h", "yy\n"), file("doc.txt", "hello world ice cream yy zz\n")};
+const list_case kDeviceNamedLists[] = {
+    {"word_lists_named_as_devices",
+     {std::begin(kDeviceLists), std::end(kDeviceLists)},
+     {"-d", "aux.txt", "-d", "nul.txt", "-d", "con.txt", "-d", "com1.txt", "-d", "aux.h", "doc.txt"},
+     "zz\n", "", 1},
+    {"documents_named_as_devices_with_file_names",
+     {std::begin(kDeviceLists), std::end(kDeviceLists)},
+     {"-H", "-n", "-d", "aux.h", "aux.txt", "nul.txt", "con.txt", "com1.txt"},
+     "aux.txt:1:hello\nnul.txt:1:world\ncon.txt:1:ice\ncom1.txt:1:cream\n", "", 1},
+    {"documents_named_as_devices_and_standard_input",
+     {std::begin(kDeviceLists), std::end(kDeviceLists)},
+     {"-d", "aux.h", "nul.txt", "-", "con.txt"},
+     "nul.txt:world\n(standard input):hello\ncon.txt:ice\n", "", 1, "hello\n"},
+};
+
+class device_named_lists : public in_temp_dir<list_case> {};
+
+TEST_P(device_named_lists, read_as_files) { check_list_case(dir_.path, GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(cases, device_named_lists,
+                         testing::ValuesIn(cases_where(kDeviceNamedLists, list_case_applies)),
+                         case_name());
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(device_named_lists);
 
 }  // namespace
