@@ -183,9 +183,9 @@ void check_one(run_state& run, const char* file) {
     return;
   }
   // As in grep, a file is left out once it is open, so that one that cannot
-  // be is still said; an --exclude leaves no directory out, and standard
-  // input is read whatever its name.
-  if (!standard_input && run.chosen.file_patterns && !names_directory(file) &&
+  // be is still said: a directory too (open() refuses it), which --exclude
+  // does not leave out. Standard input is read whatever its name.
+  if (!standard_input && run.chosen.file_patterns &&
       file_left_out(run.argc, run.argv, file, true))
     return;
   check_input(run, name, input);

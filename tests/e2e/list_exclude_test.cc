@@ -145,6 +145,9 @@ const list_case kExcludeCases[] = {
      "", 0},
     {"exclude_file_not_by_a_slash_first", kSources, {"-l", "--exclude=/a.txt", "src/a.txt"},
      "src/a.txt\n", "", 1},
+    // A part starts with a name's first byte, not with a second separator.
+    {"exclude_file_not_by_a_part_after_two_slashes", kSources,
+     {"-l", "--exclude=?a.txt", "src//a.txt"}, "src//a.txt\n", "", 1},
     {"exclude_file_given_with_recursive", kSources,
      {"-rl", "--exclude=a.txt", "src/a.txt", "src/b.md"}, "src/b.md\n", "", 1},
     {"include_file_given", kSources, {"-l", "--include=*.md", "src/a.txt", "src/b.md"},
