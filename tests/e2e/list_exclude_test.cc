@@ -118,7 +118,7 @@ const list_case kExcludeCases[] = {
      .arguments = {"-rl", "--exclude-dir=src", "--exclude-dir=.git", "--exclude-dir=sub", "src/"},
      .expected_stdout = listed({"NOTE.TXT", "a.txt", "b.md", "q[1].txt"}),
      .status = 1,
-     .windows_stdout = "src/NOTE.TXT\nsrc/a.txt\nsrc/b.md\nsrc/q[1].txt\n"},
+     .windows_stdout = "src\\NOTE.TXT\nsrc\\a.txt\nsrc\\b.md\nsrc\\q[1].txt\n"},
     {"exclude_dir_by_the_last_part_given", kSources, {"-rl", "--exclude-dir=sub", "src/sub"}, "",
      "", 0},
     {"exclude_dir_without_recursive", kSources, {"-l", "--exclude-dir=src", "src", "src/a.txt"},
