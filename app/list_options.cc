@@ -3,9 +3,12 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
+#include "app/glob.h"
 #include "app/list_output.h"
 #include "dictionary/suggest.h"
+#include "platform/directory.h"
 
 #ifndef SPELLCHECK_VERSION
 #error "the build defines SPELLCHECK_VERSION"
@@ -46,6 +49,12 @@ const char kListUsage[] =
     "  -r, --recursive            read every file below each directory FILE, in\n"
     "                             byte order of their paths; symbolic links are\n"
     "                             followed only when they are FILEs\n"
+    "      --exclude=GLOB         skip files whose name matches GLOB (wildcards\n"
+    "                             *, ?, [...]; \\ quotes one)\n"
+    "      --include=GLOB         read only files whose name matches GLOB; of\n"
+    "                             contradictory --include and --exclude, the\n"
+    "                             last that matches wins\n"
+    "      --exclude-dir=GLOB     skip directories whose name matches GLOB\n"
     "\n"
     "Miscellaneous:\n"
     "  -s, --no-messages          say nothing of documents that cannot be read\n"
@@ -82,6 +91,9 @@ constexpr known_option kOptions[] = {
     {'h', "no-filename", option_id::no_filename, option_takes::nothing},
     {'s', "no-messages", option_id::no_messages, option_takes::nothing},
     {'r', "recursive", option_id::recursive, option_takes::nothing},
+    {0, "exclude", option_id::exclude, option_takes::argument},
+    {0, "include", option_id::include, option_takes::argument},
+    {0, "exclude-dir", option_id::exclude_dir, option_takes::argument},
     {'S', "suggest", option_id::suggest, option_takes::optional_argument},
     {0, "help", option_id::help, option_takes::nothing},
     {0, "version", option_id::version, option_takes::nothing},
@@ -194,6 +206,51 @@ list_argument argument_reader::next_long(const char* arg) {
   return {list_argument::bad};
 }
 
+namespace {
+
+// Whether `pattern` matches `name`: on the command line, its whole or any
+// part of it that starts after a separator with a name's first byte; below
+// a directory, the name, which is all there is.
+bool name_matches(std::string_view pattern, std::string_view name, bool command_line) {
+  if (glob_matches(pattern, name)) return true;
+  if (!command_line) return false;
+  for (std::size_t at = 1; at < name.size(); ++at)
+    if (is_path_separator(name[at - 1]) && !is_path_separator(name[at]) &&
+        glob_matches(pattern, name.substr(at)))
+      return true;
+  return false;
+}
+
+}  // namespace
+
+bool file_left_out(int argc, char** argv, const char* name, bool command_line) {
+  bool first_is_include = false, seen = false, left_out = false, decided = false;
+  argument_reader reader(argc, argv);
+  for (list_argument a = reader.next(); a.kind != list_argument::end; a = reader.next()) {
+    if (a.kind != list_argument::option) continue;
+    const option_id id = a.given->id;
+    if (id != option_id::exclude && id != option_id::include) continue;
+    if (!seen) first_is_include = id == option_id::include;
+    seen = true;
+    if (name_matches(a.value, name, command_line)) {
+      left_out = id == option_id::exclude;
+      decided = true;
+    }
+  }
+  return decided ? left_out : first_is_include;
+}
+
+bool directory_left_out(int argc, char** argv, const char* name, bool command_line) {
+  argument_reader reader(argc, argv);
+  for (list_argument a = reader.next(); a.kind != list_argument::end; a = reader.next()) {
+    if (a.kind != list_argument::option || a.given->id != option_id::exclude_dir) continue;
+    std::string_view pattern = a.value;
+    while (pattern.size() > 1 && pattern.back() == '/') pattern.remove_suffix(1);
+    if (name_matches(pattern, name, command_line)) return true;
+  }
+  return false;
+}
+
 bool is_standard_input(const char* file) { return std::strcmp(file, "-") == 0; }
 
 bool parse_options(int argc, char** argv, list_options& chosen) {
@@ -225,6 +282,9 @@ bool parse_options(int argc, char** argv, list_options& chosen) {
       case option_id::no_filename: chosen.names = list_options::names::never; break;
       case option_id::no_messages: chosen.no_messages = true; break;
       case option_id::recursive: chosen.recursive = true; break;
+      case option_id::exclude:
+      case option_id::include: chosen.file_patterns = true; break;
+      case option_id::exclude_dir: chosen.directory_patterns = true; break;
       case option_id::suggest:
         if (!read_corrections(a.value, chosen.corrections)) {
           suggest_help();

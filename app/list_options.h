@@ -25,6 +25,9 @@ enum class option_id {
   no_filename,
   no_messages,
   recursive,
+  exclude,
+  include,
+  exclude_dir,
   suggest,
   help,
   version,
@@ -80,6 +83,8 @@ struct list_options {
   enum class names { by_files, always, never } names = names::by_files;
   bool no_messages = false;
   bool recursive = false;
+  bool file_patterns = false;       // an --exclude or --include
+  bool directory_patterns = false;  // an --exclude-dir
   std::size_t corrections = 0;  // wanted after each word; 0: none
   bool help = false;
   bool version = false;
@@ -92,6 +97,19 @@ struct list_options {
 
 // Whether the operand or word list `file` is standard input: "-".
 bool is_standard_input(const char* file);
+
+// Whether grep's --exclude and --include of the command line leave out the
+// file `name`: the last of them whose GLOB matches decides; when none
+// matches, the file is left out if the first of them is an --include. A
+// file named on the command line is matched by its whole name and by each
+// part after a separator ("t/sub/a.txt": "sub/a.txt" and "a.txt" too), a
+// file met below a directory by its own name alone.
+bool file_left_out(int argc, char** argv, const char* name, bool command_line);
+
+// Whether an --exclude-dir of the command line leaves out the directory
+// `name`, matched as file_left_out() matches a file (a GLOB's redundant
+// trailing slashes ignored).
+bool directory_left_out(int argc, char** argv, const char* name, bool command_line);
 
 // Reads every option into `chosen`; false on a bad one, after saying why on
 // standard error.

@@ -34,6 +34,8 @@ constexpr char kDefaultDictionary[] = "Dictionary.txt";
 
 struct run_state {
   const list_options& chosen;
+  int argc;
+  char** argv;  // read again for --exclude, --include and --exclude-dir
   word_list words;  // made once for every document of the run
   list_output& out;
   bool show_names;
@@ -180,14 +182,31 @@ void check_one(run_state& run, const char* file) {
     document_failed(run, name, std::strerror(errno));
     return;
   }
+  // As in grep, a file is left out once it is open, so that one that cannot
+  // be is still said: a directory too (open() refuses it), which --exclude
+  // does not leave out. Standard input is read whatever its name.
+  if (!standard_input && run.chosen.file_patterns &&
+      file_left_out(run.argc, run.argv, file, true))
+    return;
   check_input(run, name, input);
+}
+
+// Whether the walk takes the entry `name` below a directory: the
+// walk_filter of a run (`context`) with --exclude, --include or --exclude-dir.
+bool walk_keeps(const void* context, const char* name, bool directory) {
+  const run_state& run = *static_cast<const run_state*>(context);
+  if (directory)
+    return !run.chosen.directory_patterns || !directory_left_out(run.argc, run.argv, name, false);
+  return !run.chosen.file_patterns || !file_left_out(run.argc, run.argv, name, false);
 }
 
 // Checks every file below the directory `root` ("" for the working
 // directory), as far as the run goes on. A loop is a warning, as in grep:
 // it is said unless -s asks for silence, and the status does not change.
 void check_below(run_state& run, const char* root) {
-  directory_walk walk(root);
+  walk_filter filter;
+  if (run.chosen.file_patterns || run.chosen.directory_patterns) filter = {walk_keeps, &run};
+  directory_walk walk(root, filter);
   for (walk_step step = walk.next(); step.kind != walk_step::end && !run_over(run);
        step = walk.next()) {
     switch (step.kind) {
@@ -216,9 +235,17 @@ void check_below(run_state& run, const char* root) {
 }
 
 // Checks the document `file`, or with -r every file below it when it is a
-// directory.
+// directory. A directory that an --exclude-dir leaves out is passed over,
+// with -r or without, as grep does; the working directory that -r reads
+// without a FILE never is.
 void check_operand(run_state& run, const char* file) {
-  if (run.chosen.recursive && !is_standard_input(file) && names_directory(file))
+  const list_options& chosen = run.chosen;
+  const bool directory = (chosen.recursive || chosen.directory_patterns) &&
+                         !is_standard_input(file) && names_directory(file);
+  if (directory && chosen.directory_patterns &&
+      directory_left_out(run.argc, run.argv, file, true))
+    return;
+  if (directory && chosen.recursive)
     check_below(run, file);
   else
     check_one(run, file);
@@ -301,7 +328,7 @@ int list_run(int argc, char** argv) {
   if (chosen.names != list_options::names::by_files)
     show_names = chosen.names == list_options::names::always;
 
-  run_state run{chosen, make_word_list(loaded.dictionary_text), out, show_names,
+  run_state run{chosen, argc, argv, make_word_list(loaded.dictionary_text), out, show_names,
                 identify_file(stdout)};
   if (chosen.operands == 0 && chosen.recursive) {
     // The working directory, its files named without a "./" before them.

@@ -18,11 +18,11 @@ const std::string& american_english() {
   static const std::string text = [] {
     const char* path = std::getenv("SPELLCHECK_WORDS");
     dictionary_load load = load_dictionary_file(path != nullptr ? path : "/usr/share/dict/american-english");
-    if (!load.complete || load.dictionary_text.empty()) {
+    if (!load.complete || load.dictionary_text.size() == 0) {
       std::fprintf(stderr, "no word list: install wamerican or set SPELLCHECK_WORDS\n");
       std::exit(1);
     }
-    return load.dictionary_text;
+    return std::string(load.dictionary_text.view());
   }();
   return text;
 }

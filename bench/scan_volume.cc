@@ -25,7 +25,7 @@ std::string read_word_list(const char* path) {
     std::fprintf(stderr, "cannot read %s\n", path);
     std::exit(2);
   }
-  return load.dictionary_text;
+  return std::string(load.dictionary_text.view());
 }
 
 int volume(const char* document_path, const char* words_path) {

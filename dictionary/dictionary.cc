@@ -6,20 +6,17 @@
 #include "dictionary/probes.h"
 #include "kernels/bytes.h"
 #include "kernels/kernels.h"
-#include "platform/memory.h"
 #include "platform/text_file.h"
 
 namespace {
 
 // A regular file tells its size, so the text can be allocated once instead of
-// doubling its way up (which would need three times the file's size at the
-// moment of the last copy). The size is only a hint: the file may change
-// while it is read, and text mode may shrink it.
-void reserve_for(std::uint64_t size, std::string& text) {
-  if (size <= text.capacity() || size > text.max_size()) return;
-  // Without it, grow as we go; if memory really is short the append below
-  // finds out.
-  with_memory([&] { text.reserve(static_cast<std::size_t>(size)); });
+// growing its way up. The size is only a hint: the file may change while it
+// is read, and text mode may shrink it. Without the room, the text grows as
+// it is read; if memory really is short the append finds out.
+void reserve_for(std::uint64_t size, list_text& text) {
+  if (size > static_cast<std::size_t>(-1)) return;
+  text.reserve(static_cast<std::size_t>(size));
 }
 
 }  // namespace
@@ -42,29 +39,26 @@ dictionary_load load_dictionary_file(const char* path) {
 // has none: that is exactly "every line followed by one newline", so the file
 // is copied in blocks rather than split into lines and joined again.
 void load_dictionary_from(text_reader& file, std::uint64_t whole_size, dictionary_load& into) {
-  std::string& text = into.dictionary_text;
+  list_text& text = into.dictionary_text;
   // The lists before this one were complete, each ending in a newline.
   const std::size_t before = text.size();
   reserve_for(whole_size, text);
-  const bool out_of_memory = !with_memory([&] {
-    while (!file.ended()) {
-      const text_block block = file.next();
-      text.append(block.bytes, block.size);
-    }
-    // A last line without a newline is still a line. After a read error this
-    // also keeps the part of a line read before it.
-    if (text.size() > before && text.back() != '\n') text.push_back('\n');
-  });
+  bool out_of_memory = false;
+  while (!out_of_memory && !file.ended()) {
+    const text_block block = file.next();
+    out_of_memory = !text.append(block.bytes, block.size);
+  }
+  // A last line without a newline is still a line. After a read error this
+  // also keeps the part of a line read before it.
+  if (!out_of_memory && text.size() > before && text.view().back() != '\n')
+    out_of_memory = !text.append("\n", 1);
 
   if (out_of_memory) {
     // The line that was being read when memory ran out is dropped whole; the
-    // lines before it stay. The text grew by doubling, so up to half of it
-    // may be spare capacity that the check would otherwise go without: it is
-    // given back (shrink_to_fit() swallows its own failure to allocate, and
-    // then the text simply stays as it is).
-    std::size_t last_newline = text.rfind('\n');
-    text.resize(last_newline == std::string::npos ? 0 : last_newline + 1);
-    text.shrink_to_fit();
+    // lines before it stay, and the room after them, a quarter of the text
+    // at most, is given back for the check.
+    const std::size_t last_newline = text.view().rfind('\n');
+    text.shrink_to(last_newline == std::string_view::npos ? 0 : last_newline + 1);
   }
   into.complete = !out_of_memory && file.error() == 0;
   into.error = out_of_memory ? ENOMEM : file.error();

@@ -5,13 +5,14 @@
 #include <string>
 #include <string_view>
 
+#include "dictionary/list_text.h"
 #include "platform/text_file.h"
 
 struct kernel_set;  // kernels/kernels.h
 
 struct dictionary_load {
   bool complete = false;  // opened and read to its end: no read error, no memory shortage
-  std::string dictionary_text;  // every line read, each followed by one '\n'
+  list_text dictionary_text;  // every line read, each followed by one '\n'
   int error = 0;  // when not complete, why, as an errno value
 };
 

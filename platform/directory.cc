@@ -47,7 +47,8 @@ constexpr walk_step kNothing{walk_step::end};
 
 }  // namespace
 
-directory_walk::directory_walk(const char* root) : root_(root) {}
+directory_walk::directory_walk(const char* root, walk_filter filter)
+    : root_(root), filter_(filter) {}
 
 walk_step directory_walk::next() {
   restore_separator();
@@ -145,7 +146,13 @@ walk_step directory_walk::read_top() {
         for (std::size_t at = 0; at < top.entries.size();
              at += entry_at(top.entries, at).size + 2) {
           const entry_kind kind = static_cast<entry_kind>(top.entries[at]);
-          if (kind == entry_kind::regular || kind == entry_kind::directory) top.order.push_back(at);
+          if (kind != entry_kind::regular && kind != entry_kind::directory) continue;
+          // What is left out is not even sorted.
+          if (filter_.keep != nullptr &&
+              !filter_.keep(filter_.context, top.entries.c_str() + at + 1,
+                            kind == entry_kind::directory))
+            continue;
+          top.order.push_back(at);
         }
       })) {
     // None of it is walked, and what was read is given back at once.

@@ -11,6 +11,18 @@
 // Whether `path` names a directory, following symbolic links.
 bool names_directory(const char* path);
 
+// Whether the byte ends a directory's name in a path on this platform ('/',
+// and on Windows '\' too).
+bool is_path_separator(char byte);
+
+// Which entries below the root a walk takes, by their names alone (as the
+// program holds names: WTF-8 on Windows): `keep` says for each file and
+// each directory whether it is read or entered. Without `keep`, all are.
+struct walk_filter {
+  bool (*keep)(const void* context, const char* name, bool directory) = nullptr;
+  const void* context = nullptr;
+};
+
 // One thing a walk meets, with the path it was met at; `path` is valid until
 // the walk's next step.
 struct walk_step {
@@ -38,12 +50,13 @@ struct walk_step {
 // device, a FIFO, a socket) is left alone, as grep -r does; `root` itself
 // may be a link. On POSIX each directory and file is opened from the
 // directory it is in, on Windows by its \\?\ form, so that a path has no
-// length limit but memory (on Windows, the system's 32,767 units). The
-// caller pulls each step in turn, and may stop at any.
+// length limit but memory (on Windows, the system's 32,767 units). An entry
+// that `filter` leaves out is not met, nor anything below it. The caller
+// pulls each step in turn, and may stop at any.
 class directory_walk {
  public:
   // `root` must last as long as the walk.
-  explicit directory_walk(const char* root);
+  explicit directory_walk(const char* root, walk_filter filter = {});
   ~directory_walk();
   directory_walk(const directory_walk&) = delete;
   directory_walk& operator=(const directory_walk&) = delete;
@@ -75,6 +88,7 @@ class directory_walk {
   void restore_separator();
 
   const char* const root_;
+  const walk_filter filter_;
   // The path the walk is at: a directory's path and a separator name its
   // entries, then their names.
   std::string path_;

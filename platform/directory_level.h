@@ -17,10 +17,6 @@ enum class entry_kind : char { regular = 'f', directory = 'd', link = 'l', other
 // name: '/' on POSIX, '\' on Windows.
 extern const char kPathSeparator;
 
-// Whether the byte ends a directory's path on this platform ('/', and on
-// Windows '\' too).
-bool is_path_separator(char byte);
-
 struct directory_walk::level {
   // Each entry, "." and ".." left out, as one byte of its entry_kind, its
   // name (as the program holds names: WTF-8 on Windows) and a NUL, in the

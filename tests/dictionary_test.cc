@@ -144,7 +144,7 @@ TEST_P(load_test, keeps_lines_verbatim) {
   write_file(path, GetParam().file);
   dictionary_load load = load_dictionary_file(path.c_str());
   EXPECT_TRUE(load.complete);
-  EXPECT_EQ(load.dictionary_text, GetParam().text);
+  EXPECT_EQ(load.dictionary_text.view(), GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(files, load_test, testing::ValuesIn(kLoadCases), case_name());
@@ -157,7 +157,7 @@ TEST(load_dictionary_name, reads_dictionary_txt_in_working_directory) {
   dictionary_load load = load_dictionary();
   std::filesystem::current_path(before);
   EXPECT_TRUE(load.complete);
-  EXPECT_EQ(load.dictionary_text, "here\n");
+  EXPECT_EQ(load.dictionary_text.view(), "here\n");
   remove_temp_dir(dir);
 }
 

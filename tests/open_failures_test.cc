@@ -51,7 +51,7 @@ TEST_P(open_failures, word_list) {
   dictionary_load load = load_dictionary_file(p.c_str());
   EXPECT_FALSE(load.complete);
   EXPECT_EQ(load.error, GetParam().error);
-  EXPECT_EQ(load.dictionary_text, "");
+  EXPECT_EQ(load.dictionary_text.view(), "");
 }
 
 TEST_P(open_failures, document) {

@@ -197,6 +197,7 @@ void child_process::kill_now() {
 
 pid_t start_command(const std::string& dir, const std::vector<std::string>& command, int in_fd,
                     int out_fd, int err_fd) {
+  std::vector<pid_t> writers;
   pid_t pid = fork();
   if (pid == 0) {
     if (chdir(dir.c_str()) != 0) _exit(126);
@@ -528,6 +529,27 @@ run_result run_program(const std::string& dir, const e2e_case& c, const std::str
   if (c.stdout_kind == output::closed_pipe) {
     if (pipe(pipe_fds) != 0) return result;
   }
+  // The writer of a piped file copies it and ends; the run holds only the
+  // reading end, so that it sees the end of the input once the copy is done.
+  int piped[2] = {-1, -1};
+  pid_t piped_writer = -1;
+  if (c.stdin_kind == input::piped_file) {
+    if (pipe(piped) != 0) return result;
+    piped_writer = fork();
+    if (piped_writer == 0) {
+      close(piped[0]);
+      const int from = open((dir + "/" + c.piped_from).c_str(), O_RDONLY);
+      if (from < 0) _exit(1);
+      static char block[1 << 16];
+      for (ssize_t n; (n = read(from, block, sizeof block)) > 0;)
+        for (ssize_t at = 0; at < n;) {
+          const ssize_t written = write(piped[1], block + at, static_cast<std::size_t>(n - at));
+          if (written < 0) _exit(1);
+          at += written;
+        }
+      _exit(0);
+    }
+  }
 
   bool run_as_nobody = false;
   for (const fixture& f : c.files) run_as_nobody |= f.what == fixture::unreadable && geteuid() == 0;
@@ -551,6 +573,7 @@ run_result run_program(const std::string& dir, const e2e_case& c, const std::str
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
 
+  std::vector<pid_t> writers;
   pid_t pid = fork();
   if (pid == 0) {
     if (chdir(dir.c_str()) != 0) _exit(126);
@@ -569,6 +592,11 @@ run_result run_program(const std::string& dir, const e2e_case& c, const std::str
         dup2(fds[0], STDIN_FILENO);
         break;
       }
+      case input::piped_file:
+        dup2(piped[0], STDIN_FILENO);
+        close(piped[0]);
+        close(piped[1]);
+        break;
     }
     if (c.stdout_kind == output::closed_pipe) {
       dup2(pipe_fds[1], STDOUT_FILENO);
@@ -591,9 +619,13 @@ run_result run_program(const std::string& dir, const e2e_case& c, const std::str
     close(pipe_fds[0]);
     close(pipe_fds[1]);
   }
+  if (piped_writer > 0) writers.push_back(piped_writer);
+  if (c.stdin_kind == input::piped_file) {
+    close(piped[0]);
+    close(piped[1]);
+  }
 
   // Each FIFO gets a writer that waits for the program to open it.
-  std::vector<pid_t> writers;
   for (const fixture& f : c.files) {
     if (f.what != fixture::fifo) continue;
     pid_t writer = fork();

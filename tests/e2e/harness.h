@@ -267,7 +267,9 @@ std::string settings_difference(const termios& expected, const termios& actual);
 
 // A run whose standard input is a file of answers and whose output goes to
 // files, so that its exact bytes and the answers its pauses took are known.
-enum class input { file, dev_null, closed, closed_pipe };
+// (piped_file: the case's file `piped_from`, through a pipe that a writer
+// fills and then closes, as `cat FILE |` gives it.)
+enum class input { file, dev_null, closed, closed_pipe, piped_file };
 enum class output { file, closed_pipe };
 
 // A case gives the five fields every case has in order, or names each field
@@ -286,6 +288,7 @@ struct e2e_case {
   std::string windows_stdout = "";     // where Windows text mode gives another transcript
   bool huge = false;                   // a gigabyte or more: too slow under valgrind
   std::uint64_t peak_rss_limit = 0;    // bytes the run may hold at its peak; 0: not measured
+  std::string piped_from = "";         // input::piped_file: the file, in the case's directory
 };
 
 // Whether the case can run against the program under test: not a native-only

@@ -210,6 +210,60 @@ INSTANTIATE_TEST_SUITE_P(cases, list_memory,
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(list_memory);
 
 
+// A word list from a pipe tells no size, so its text grows as it is read:
+// by a quarter at a time, in place where the system can, so that a 40 MiB
+// list needs no more than it needs from a file (doubling a string took
+// 96 MiB of address space at its last copy). Too little room is said as
+// for a file.
+struct piped_list_case {
+  const char* name;
+  bool piped;
+  rlim_t address_space_limit;
+  std::string expected_stdout;
+  std::string expected_stderr;
+  int status;
+};
+
+void PrintTo(const piped_list_case& c, std::ostream* os) { *os << c.name; }
+
+const piped_list_case kPipedListCases[] = {
+    {"from_a_file", false, rlim_t{64} << 20, "nothere\n", "", 1},
+    {"from_a_pipe", true, rlim_t{64} << 20, "nothere\n", "", 1},
+    {"from_a_pipe_without_room", true, rlim_t{32} << 20, "",
+     "spellcheck-list: (standard input): Cannot allocate memory\n", 2},
+};
+
+class piped_list_memory : public in_temp_dir<piped_list_case> {};
+
+TEST_P(piped_list_memory, needs_what_a_file_needs) {
+  const piped_list_case& c = GetParam();
+  make_fixture(dir_.path, repeated("words.txt", "hello world\n", std::uint64_t{40} << 20));
+  make_fixture(dir_.path, file("doc.txt", "nothere hello world\n"));
+  const e2e_case run{.name = c.name,
+                     .arguments = {"-d", c.piped ? "-" : "words.txt", "doc.txt"},
+                     .stdin_kind = c.piped ? input::piped_file : input::file,
+                     .address_space_limit = c.address_space_limit,
+                     .piped_from = "words.txt"};
+  run_result r = run_program(dir_.path, run, list_program_path);
+  ASSERT_FALSE(r.timed_out);
+  ASSERT_TRUE(WIFEXITED(r.wait_status)) << "ended by signal " << WTERMSIG(r.wait_status);
+  EXPECT_EQ(WEXITSTATUS(r.wait_status), c.status);
+  EXPECT_EQ(r.out, c.expected_stdout);
+  EXPECT_EQ(r.err, c.expected_stderr);
+  if (c.status == 1) {
+    EXPECT_LE(r.peak_rss, std::uint64_t{46} << 20) << "peak resident memory, bytes";
+  }
+}
+
+// An emulator or a sanitizer needs more address space than the limit.
+INSTANTIATE_TEST_SUITE_P(cases, piped_list_memory,
+                         testing::ValuesIn(cases_where(kPipedListCases, [](const piped_list_case&) {
+                           return !list_program_path.empty() && !windows && !checked &&
+                                  emulator.empty();
+                         })),
+                         case_name());
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(piped_list_memory);
+
 // The lowest address-space limit, in MiB, under which a run still reads its
 // whole document, for each way of running the same inputs: listing, with or
 // without corrections, needs no more than counting (within 1 MiB), and a word that cannot be held stops
