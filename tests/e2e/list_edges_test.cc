@@ -5,6 +5,7 @@
 // standard output, standard error and exit status.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -137,13 +138,14 @@ INSTANTIATE_TEST_SUITE_P(cases, list_edges,
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(list_edges);
 
 // `-r /` walks the root, its files named from it, and not the working
-// directory. The root is that of a small tree of the test's own (chroot, so
+// directory. (These cases need the system itself: a chroot, mounts, a
+// pseudo-terminal.) The root is that of a small tree of the test's own (chroot, so
 // only as root), holding the program, the shell and the libraries they load,
 // which all have missing words, and two files without any; the run starts
 // in a directory below it.
-class list_from_the_root : public temp_dir_test {};
+class list_native_edges : public temp_dir_test {};
 
-TEST_F(list_from_the_root, walks_the_root_not_the_working_directory) {
+TEST_F(list_native_edges, walks_the_root_not_the_working_directory) {
   if (list_program_path.empty() || windows || !emulator.empty() || checked)
     GTEST_SKIP() << "a native program that runs without /proc";
   const std::string script = R"(
@@ -170,6 +172,53 @@ TEST_F(list_from_the_root, walks_the_root_not_the_working_directory) {
   EXPECT_EQ(r.out, "/words.txt\n/work/clean.txt\n");
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(WEXITSTATUS(r.wait_status), 1);
+}
+
+// One inode number on two file systems is two files: a document on one
+// tmpfs is listed into a file of another that has its number (two fresh
+// mounts number their first files alike; so only as root).
+TEST_F(list_native_edges, same_inode_number_on_another_file_system_is_another_file) {
+  if (list_program_path.empty() || windows) GTEST_SKIP() << "native only";
+  make_fixture(dir_.path, kDictionary);
+  const std::string script = R"sh(
+    mkdir m1 m2 || exit 70
+    mount -t tmpfs none m1 2> /dev/null || exit 77
+    mount -t tmpfs none m2 2> /dev/null || { umount m1; exit 77; }
+    printf 'zz\n' > m1/doc.txt && : > m2/doc.txt
+    if [ "$(stat -c %i m1/doc.txt)" != "$(stat -c %i m2/doc.txt)" ]; then
+      umount m1 m2; exit 78
+    fi
+    "$@" m1/doc.txt >> m2/doc.txt
+    status=$?
+    cat m2/doc.txt
+    umount m1 m2
+    exit $status)sh";
+  const run_result r = run_in_shell(dir_.path, "two_file_systems", script);
+  ASSERT_FALSE(r.timed_out) << "the run did not end";
+  ASSERT_TRUE(WIFEXITED(r.wait_status)) << "ended by signal " << WTERMSIG(r.wait_status);
+  if (WEXITSTATUS(r.wait_status) == 77) GTEST_SKIP() << "no tmpfs can be mounted here";
+  if (WEXITSTATUS(r.wait_status) == 78) GTEST_SKIP() << "the two files were numbered apart";
+  ASSERT_NE(WEXITSTATUS(r.wait_status), 70);
+  EXPECT_EQ(r.out, "zz\n");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(WEXITSTATUS(r.wait_status), 1);
+}
+
+// An interactive run reads the terminal and writes to it: one device, no
+// regular file, so nothing is refused.
+TEST_F(list_native_edges, terminal_as_input_and_output) {
+  if (list_program_path.empty() || windows || !emulator.empty()) GTEST_SKIP() << "native only";
+  make_fixture(dir_.path, kDictionary);
+  pseudo_terminal terminal;
+  ASSERT_TRUE(terminal.ok());
+  child_process run(start_list_on_terminal(dir_.path, {}, terminal));
+  ASSERT_EQ(write(terminal.master, "hello zz\n\x04", 10), 10);
+  std::string shown;
+  read_until(terminal.master, shown, "hello zz\r\nzz\r\n", 20);
+  ASSERT_TRUE(run.wait(20));
+  ASSERT_TRUE(WIFEXITED(run.status()));
+  EXPECT_EQ(WEXITSTATUS(run.status()), 1);
+  EXPECT_EQ(shown, "hello zz\r\nzz\r\n");
 }
 
 }  // namespace
