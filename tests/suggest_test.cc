@@ -185,6 +185,19 @@ const std::vector<suggest_case>& suggest_cases() {
       {"one_long_line_filling_its_last_block",
        one_line(192, {{63, "k1q"}, {126, "k2q"}, {189, "k3q"}}), "k0q", 5,
        first(3, kin_of_k0q())},
+      // A word that covers a whole block without whitespace: the dropped
+      // characters of that block come off its length as those of any other.
+      {"dropped_characters_over_a_whole_block",
+       "x\nk" + std::string(130, '-') + "1q\nk1q\n", "k0q", 5, {"k1q"}},
+      // Whitespace is space, tab, newline, vertical tab, form feed and
+      // carriage return; every other control byte, and DEL, is part of a
+      // word, so that none of these entries is within two edits.
+      {"control_bytes_are_not_whitespace", [] {
+         std::string text;
+         for (int byte = 0; byte < 0x20; ++byte)
+           if (byte < '\t' || byte > '\r') text += "garden"s + static_cast<char>(byte) + "xy\n";
+         return text + "garden\x7Fxy\n";
+       }(), "gardn", 5, {}},
       {"empty_list", "", "garden", 5, {}},
       {"list_of_whitespace", " \t\n\v\f\r\n", "garden", 5, {}},
       // The longest word corrected, and one byte longer.
@@ -599,6 +612,47 @@ const ranking_case kRankings[] = {
     {"slip_inside_before_the_same_at_the_first_letter", "cub", "cup", "pub"},
     {"one_slip_before_two_of_its_kind", "bxtter", "batter", "bqtteq"},
 };
+
+// The order the manual gives: a letter left out, a doubled letter, a swap,
+// a vowel for a vowel or a key beside the right one before any other edit,
+// and an edit at the first letter after the same edit further in. Each list
+// has two words whose edit distance from the typed word is the same, so
+// that only the weights put the expected one first, whatever its place.
+struct slip_order_case {
+  const char* name;
+  std::string typed;
+  std::string listed[2];  // in the list's order
+  std::string first;      // the correction offered first
+};
+
+void PrintTo(const slip_order_case& c, std::ostream* os) { *os << c.name; }
+
+const slip_order_case kSlipOrders[] = {
+    {"swap_at_the_first_letter_after_a_swap_further_in", "hte", {"the", "het"}, "het"},
+    {"swap_at_the_first_letter_before_a_substitution", "hte", {"hue", "the"}, "the"},
+    {"letter_left_out_at_the_first_letter_after_one_further_in", "ain", {"rain", "akin"}, "akin"},
+    {"vowel_at_the_first_letter_after_a_vowel_further_in", "oat", {"eat", "out"}, "out"},
+    {"neighbour_at_the_first_letter_after_one_further_in", "wat", {"eat", "war"}, "war"},
+    {"substitution_at_the_first_letter_after_one_further_in", "bxn", {"zxn", "bxz"}, "bxz"},
+    {"letter_left_out_before_a_substitution", "hose", {"hole", "house"}, "house"},
+    {"doubled_letter_before_a_key_brushed", "heelp", {"heel", "help"}, "help"},
+    {"swap_before_a_substitution", "form", {"fork", "from"}, "from"},
+    {"vowel_before_a_substitution", "bad", {"bmd", "bed"}, "bed"},
+    {"neighbour_before_a_substitution", "cst", {"cut", "cat"}, "cat"},
+};
+
+class slip_order : public testing::TestWithParam<slip_order_case> {};
+
+TEST_P(slip_order, weighted_not_by_place) {
+  const slip_order_case& c = GetParam();
+  const std::vector<offered> found = offered_by(
+      suggest_corrections(make_word_list(c.listed[0] + "\n" + c.listed[1] + "\n"), c.typed, 5));
+  ASSERT_FALSE(found.empty());
+  EXPECT_EQ(found[0].word, c.first);
+  EXPECT_EQ(found[0].edits, found.back().edits) << "the two words must be as far from it";
+}
+
+INSTANTIATE_TEST_SUITE_P(orders, slip_order, testing::ValuesIn(kSlipOrders), case_name());
 
 class ranking_test : public testing::TestWithParam<ranking_case> {};
 

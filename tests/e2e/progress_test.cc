@@ -310,4 +310,39 @@ INSTANTIATE_TEST_SUITE_P(, progress_in_background,
                          case_name());
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(progress_in_background);
 
+// A run that is not its group's leader: `sh -c 'spellcheck long.txt; true'`
+// forks it into the shell's group, which holds the terminal's foreground.
+// The foreground is its group's, so the figures show as for a run that leads
+// its group.
+class progress_in_a_group : public long_check_test,
+                            public testing::WithParamInterface<only_where> {};
+
+TEST_P(progress_in_a_group, shown_when_the_group_has_the_foreground) {
+  make_long_check();
+  pseudo_terminal terminal;
+  ASSERT_TRUE(terminal.ok());
+  std::vector<std::string> command = {"/bin/sh", "-c", "\"$@\" long.txt; true", "sh"};
+  for (const std::string& word : program_command({})) command.push_back(word);
+  child_process shell(start_command_on_terminal(dir_.path, command, terminal));
+  std::string shown;
+  const bool prompted = read_until(terminal.master, shown, kPrompt, 100);
+  EXPECT_EQ(write(terminal.master, "x", 1), 1);
+  read_until(terminal.master, shown, kPrompt + "\r\n", 20);
+  ASSERT_TRUE(shell.wait(20));
+  ASSERT_TRUE(prompted) << "no prompt; the terminal showed: " << shown;
+  ASSERT_TRUE(WIFEXITED(shell.status()));
+  EXPECT_EQ(WEXITSTATUS(shell.status()), 0);
+  const std::string checking = "Spell Checking...\r\n";
+  const std::size_t from = shown.find(checking);
+  ASSERT_NE(from, std::string::npos) << shown;
+  const std::size_t to = shown.find("\r     \rSpell Check Complete!", from);
+  ASSERT_NE(to, std::string::npos) << "no figure erased; the terminal showed: " << shown;
+  EXPECT_NE(shown.substr(from, to - from).find('%'), std::string::npos) << shown;
+}
+
+INSTANTIATE_TEST_SUITE_P(, progress_in_a_group,
+                         testing::ValuesIn(instance_where(on_a_native_terminal(), "native")),
+                         case_name());
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(progress_in_a_group);
+
 }  // namespace
