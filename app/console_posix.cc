@@ -57,9 +57,22 @@ namespace {
 
 constexpr char kKeyPrompt[] = "Press any key to continue . . .";
 constexpr char kLinePrompt[] = "Press Enter to continue . . .";
-// The signals the pause holds off and notes: Ctrl-Z, SIGCONT, and the ones
-// that end a run (every other one here).
-constexpr int kNotedSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT};
+// The signals the pause holds off and notes: Ctrl-Z, SIGCONT, and every one
+// that a handler can catch and whose default action ends the run (all the
+// others here), whoever sends it: a run ended by any of them would leave the
+// terminal without echo. The faults (SIGSEGV and its kin) are here for a
+// kill(1) of them; one the run itself caused is delivered even when held
+// off, and ends it at once.
+constexpr int kNotedSignals[] = {
+    SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,   SIGALRM, SIGUSR1, SIGUSR2, SIGPROF, SIGVTALRM,
+    SIGXCPU, SIGXFSZ, SIGSYS,  SIGTRAP,   SIGABRT, SIGBUS,  SIGSEGV, SIGFPE,  SIGILL,
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+    SIGTSTP, SIGCONT};
 constexpr int kNotedCount = sizeof(kNotedSignals) / sizeof(kNotedSignals[0]);
 
 volatile sig_atomic_t noted[kNotedCount];
