@@ -366,6 +366,28 @@ void pause_console() {
 
 void let_writes_to_closed_pipes_fail() { signal(SIGPIPE, SIG_IGN); }
 
+// No handler of ours is in place while output is written, yet a write can
+// still fail with EINTR: a stop and continue of a write blocked on a socket
+// that has a send timeout. And a parent may hand over a non-blocking output,
+// whose writes fail with EAGAIN where a blocking one would wait. Neither is
+// an error of the output.
+int write_output(const char* bytes, std::size_t size) {
+  while (size > 0) {
+    const ssize_t written = write(STDOUT_FILENO, bytes, size);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      if (errno != EAGAIN && errno != EWOULDBLOCK) return errno;
+      struct pollfd p = {STDOUT_FILENO, POLLOUT, 0};
+      if (poll(&p, 1, -1) < 0 && errno != EINTR) return errno;
+      continue;
+    }
+    if (written == 0) return EIO;
+    bytes += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  return 0;
+}
+
 int output_write_error(int error) { return error; }
 
 bool is_windows_console(std::FILE*) { return false; }

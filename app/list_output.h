@@ -55,10 +55,10 @@ class list_output {
 
  private:
   void put(const char* bytes, std::size_t size) {
-    errno = 0;
-    if (std::fwrite(bytes, 1, size, stdout) == size) return;
+    const int error = write_output(bytes, size);
+    if (error == 0) return;
     failed_ = true;
-    error_ = output_write_error(errno != 0 ? errno : EIO);
+    error_ = output_write_error(error);
   }
 
   static char buffer_[1 << 16];
