@@ -317,7 +317,9 @@ bool terminal_pause::read_answer() {
   char buffer[256];
   for (;;) {
     ssize_t got = read(STDIN_FILENO, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) return false;
+    // Interrupted, or a non-blocking terminal that someone else read first:
+    // no answer yet.
+    if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) return false;
     if (got <= 0 || change_mode_) return true;
     if (std::memchr(buffer, '\n', static_cast<std::size_t>(got)) != nullptr) return true;
     termios now{};
@@ -359,8 +361,14 @@ void pause_console() {
     pause.run();
     return;
   }
+  // A non-blocking input (left so by a parent) is waited for as a blocking
+  // one would be.
   char byte;
-  while (read(STDIN_FILENO, &byte, 1) < 0 && errno == EINTR) {
+  while (read(STDIN_FILENO, &byte, 1) < 0) {
+    if (errno == EINTR) continue;
+    if (errno != EAGAIN && errno != EWOULDBLOCK) return;
+    struct pollfd p = {STDIN_FILENO, POLLIN, 0};
+    if (poll(&p, 1, -1) < 0 && errno != EINTR) return;
   }
 }
 

@@ -119,4 +119,81 @@ INSTANTIATE_TEST_SUITE_P(cases, interrupted_write,
                          case_name());
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(interrupted_write);
 
+// ---------------------------------------------------------------------------
+// A standard input that a parent left non-blocking (O_NONBLOCK belongs to the
+// open file, shared with whoever handed it over): its reads fail with EAGAIN
+// until input comes. Every reader of it waits for its input as for a
+// blocking one: spellcheck-list's document and word list, spellcheck's
+// pause. `early` is in the pipe before the run starts, `late` comes once the
+// run waits for it.
+
+struct non_blocking_case {
+  const char* name;
+  bool count_program;
+  std::vector<std::string> arguments;
+  std::string early;
+  std::string late;
+  std::string expected_stdout;  // for spellcheck, an expected transcript
+  int status;
+};
+
+void PrintTo(const non_blocking_case& c, std::ostream* os) { *os << c.name; }
+
+const non_blocking_case kNonBlockingCases[] = {
+    {"list_document_waited_for", false, {}, "", "wrold\n", "wrold\n", 1},
+    {"list_document_waited_for_after_a_part", false, {"-n"}, "hello wr", "old\nhelo\n",
+     "1:wrold\n2:helo\n", 1},
+    {"list_word_list_waited_for", false, {"-d", "-", "doc.txt"}, "hello\n", "world\n",
+     "wrold\n", 1},
+    // The pause without a terminal takes one byte: it waits for it.
+    {"count_pause_waits_for_its_byte", true, {"letter.txt"}, "", "x", transcript("3"), 0},
+};
+
+class non_blocking_input : public in_temp_dir<non_blocking_case> {};
+
+TEST_P(non_blocking_input, is_waited_for) {
+  const non_blocking_case& c = GetParam();
+  make_fixture(dir_.path, kDictionary);
+  make_fixture(dir_.path, kLetter);
+  make_fixture(dir_.path, file("doc.txt", "hello wrold world\n"));
+  int feed[2];
+  ASSERT_EQ(pipe2(feed, O_CLOEXEC), 0);
+  ASSERT_EQ(fcntl(feed[0], F_SETFL, fcntl(feed[0], F_GETFL) | O_NONBLOCK), 0);
+  ASSERT_EQ(write(feed[1], c.early.data(), c.early.size()), static_cast<ssize_t>(c.early.size()));
+  const int out_fd = open_file(dir_.path + "/out.txt", O_WRONLY | O_CREAT | O_TRUNC);
+  const int err_fd = open_file(dir_.path + "/err.txt", O_WRONLY | O_CREAT | O_TRUNC);
+  ASSERT_GE(out_fd, 0);
+  ASSERT_GE(err_fd, 0);
+  child_process run(c.count_program
+                        ? start_program(dir_.path, c.arguments, feed[0], out_fd, err_fd)
+                        : start_list_program(dir_.path, c.arguments, feed[0], out_fd, err_fd));
+  close(feed[0]);
+  close(out_fd);
+  close(err_fd);
+
+  ASSERT_TRUE(wait_until(
+      [&] { return has_ended(run.pid()) || waiting_for_input(run.pid()); }, 20));
+  const bool waited = !has_ended(run.pid());
+  ASSERT_EQ(write(feed[1], c.late.data(), c.late.size()), static_cast<ssize_t>(c.late.size()));
+  close(feed[1]);
+  ASSERT_TRUE(run.wait(20)) << "the run did not end";
+
+  EXPECT_TRUE(waited) << "the run ended before its input came";
+  EXPECT_EQ(read_all(dir_.path + "/out.txt"),
+            c.count_program ? render_expected(c.expected_stdout) : c.expected_stdout);
+  EXPECT_EQ(read_all(dir_.path + "/err.txt"), "");
+  ASSERT_TRUE(WIFEXITED(run.status())) << "ended by signal " << WTERMSIG(run.status());
+  EXPECT_EQ(WEXITSTATUS(run.status()), c.status);
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, non_blocking_input,
+                         testing::ValuesIn(cases_where(kNonBlockingCases,
+                                                       [](const non_blocking_case& c) {
+                                                         return native_posix() &&
+                                                                (c.count_program ||
+                                                                 !list_program_path.empty());
+                                                       })),
+                         case_name());
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(non_blocking_input);
+
 }  // namespace
