@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -195,5 +196,126 @@ INSTANTIATE_TEST_SUITE_P(cases, non_blocking_input,
                                                        })),
                          case_name());
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(non_blocking_input);
+
+// ---------------------------------------------------------------------------
+// Where spellcheck-list's writes end. Standard output is a sequenced-packet
+// socket, which keeps each write a record of its own, so that the test sees
+// every write's bounds. Each ends at a line's end, so that runs appending to
+// one file never cut into each other's lines, except inside a line longer
+// than the output's buffer (64 KiB), which goes out as it comes.
+
+constexpr std::size_t kOutputBuffer = 1 << 16;
+
+// Makes `levels` directories named `level` one in another below `top`
+// (each made from the one it is in: their whole path is too long for
+// mkdir()), and the file `name` holding `content` in the deepest.
+void make_deep_file(const std::string& top, int levels, const std::string& level,
+                    const std::string& name, const std::string& content) {
+  ASSERT_EQ(mkdir(top.c_str(), 0755), 0);
+  int at = open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  for (int k = 0; k < levels && at >= 0; ++k) {
+    ASSERT_EQ(mkdirat(at, level.c_str(), 0755), 0);
+    const int below = openat(at, level.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    close(at);
+    at = below;
+  }
+  ASSERT_GE(at, 0);
+  const int fd = openat(at, name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  close(at);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(write(fd, content.data(), content.size()), static_cast<ssize_t>(content.size()));
+  close(fd);
+}
+
+struct write_bounds_case {
+  const char* name;
+  std::vector<std::string> arguments;
+  int deep_levels;  // 0: no deep tree
+};
+
+void PrintTo(const write_bounds_case& c, std::ostream* os) { *os << c.name; }
+
+const std::string kDeepLevel(250, 'd');
+
+const write_bounds_case kWriteBoundsCases[] = {
+    // Lines of 8 to 13 bytes: no multiple of them fills the buffer.
+    {"many_lines", {"-n", "doc.txt"}, 0},
+    // A name of 75,000 bytes between short lines.
+    {"line_longer_than_the_buffer", {"-r", "doc.txt", "tree", "z.txt"}, 300},
+};
+
+class write_bounds : public in_temp_dir<write_bounds_case> {};
+
+TEST_P(write_bounds, every_write_ends_a_line) {
+  const write_bounds_case& c = GetParam();
+  make_fixture(dir_.path, kDictionary);
+  std::string document;
+  for (int k = 0; k < 30000; ++k) document += "hello wrold\n";
+  make_fixture(dir_.path, file("doc.txt", document));
+  make_fixture(dir_.path, file("z.txt", "zz\n"));
+  std::string expected;
+  if (c.deep_levels == 0) {
+    for (int k = 1; k <= 30000; ++k) expected += std::to_string(k) + ":wrold\n";
+  } else {
+    ASSERT_NO_FATAL_FAILURE(
+        make_deep_file(dir_.path + "/tree", c.deep_levels, kDeepLevel, "end.txt", "zz\n"));
+    for (int k = 0; k < 30000; ++k) expected += "doc.txt:wrold\n";
+    expected += "tree/";
+    for (int k = 0; k < c.deep_levels; ++k) expected += kDeepLevel + "/";
+    expected += "end.txt:zz\nz.txt:zz\n";
+  }
+
+  int channel[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, channel), 0);
+  // Room for the longest write, as a record is sent whole or not at all.
+  const int room = 1 << 20;
+  ASSERT_EQ(setsockopt(channel[1], SOL_SOCKET, SO_SNDBUF, &room, sizeof room), 0);
+  const int in_fd = open_file("/dev/null", O_RDONLY);
+  const int err_fd = open_file(dir_.path + "/err.txt", O_WRONLY | O_CREAT | O_TRUNC);
+  ASSERT_GE(in_fd, 0);
+  ASSERT_GE(err_fd, 0);
+  child_process run(start_list_program(dir_.path, c.arguments, in_fd, channel[1], err_fd));
+  close(in_fd);
+  close(err_fd);
+  close(channel[1]);
+  std::string shown;
+  std::vector<std::size_t> ends;  // where each write ended in `shown`
+  std::vector<char> record(4 << 20);
+  for (;;) {
+    const ssize_t got = recv(channel[0], record.data(), record.size(), 0);
+    if (got <= 0) break;
+    shown.append(record.data(), static_cast<std::size_t>(got));
+    ends.push_back(shown.size());
+  }
+  close(channel[0]);
+  ASSERT_TRUE(run.wait(20)) << "the run did not end";
+
+  EXPECT_TRUE(shown == expected) << shown.size() << " bytes shown of " << expected.size();
+  EXPECT_EQ(read_all(dir_.path + "/err.txt"), "");
+  ASSERT_TRUE(WIFEXITED(run.status())) << "ended by signal " << WTERMSIG(run.status());
+  EXPECT_EQ(WEXITSTATUS(run.status()), 1);
+  // A write may end inside a line only when that line is longer than the
+  // buffer.
+  std::size_t cut_lines = 0;
+  for (std::size_t end : ends) {
+    if (shown[end - 1] == '\n') continue;
+    const std::size_t start = shown.rfind('\n', end - 1);
+    const std::size_t stop = shown.find('\n', end);
+    const std::size_t length = stop - (start == std::string::npos ? 0 : start + 1);
+    EXPECT_GT(length, kOutputBuffer) << "a write ended inside a line of " << length
+                                     << " bytes, at byte " << end;
+    ++cut_lines;
+  }
+  EXPECT_EQ(cut_lines != 0, c.deep_levels != 0) << "only the long line is cut";
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, write_bounds,
+                         testing::ValuesIn(cases_where(kWriteBoundsCases,
+                                                       [](const write_bounds_case&) {
+                                                         return native_posix() &&
+                                                                !list_program_path.empty();
+                                                       })),
+                         case_name());
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(write_bounds);
 
 }  // namespace
