@@ -198,6 +198,69 @@ INSTANTIATE_TEST_SUITE_P(cases, non_blocking_input,
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(non_blocking_input);
 
 // ---------------------------------------------------------------------------
+// Standard input as both the word list and a document, by what it is rather
+// than by the name "-": /dev/stdin of a pipe is the pipe. The list would
+// take all of it and leave the document empty ("nothing missing"), so the
+// run is refused before anything is read. With -r and no operand the
+// document is the working directory, and a file operand is a document of
+// its own; a regular file reopened by a name is read on its own from its
+// start, so it is both as well as any file can be.
+
+struct input_twice_case {
+  const char* name;
+  const char* script;  // in the directory "docs", holding doc.txt and words.txt
+  std::string expected_stdout;
+  bool refused;  // the refusal on standard error, status 2
+  int status;    // otherwise the status, with standard error empty
+};
+
+void PrintTo(const input_twice_case& c, std::ostream* os) { *os << c.name; }
+
+const input_twice_case kInputTwiceCases[] = {
+    {"dev_stdin_of_a_pipe_as_list_and_document", "printf 'wrold\\n' | \"$@\" -d /dev/stdin", "",
+     true, 2},
+    {"dev_fd_0_of_a_pipe_as_list_and_document", "printf 'wrold\\n' | \"$@\" -d /dev/fd/0", "",
+     true, 2},
+    {"dev_stdin_as_document_of_a_list_from_input",
+     "printf 'hello\\n' | \"$@\" -d - doc.txt /dev/stdin", "", true, 2},
+    {"input_as_document_of_a_list_from_dev_stdin",
+     "printf 'hello\\n' | \"$@\" -d /dev/stdin doc.txt -", "", true, 2},
+    {"dev_stdin_as_list_of_a_file", "printf 'hello\\n' | \"$@\" -d /dev/stdin doc.txt",
+     "wrold\n", false, 1},
+    {"list_from_input_of_a_tree", "printf 'hello\\n' | \"$@\" -r -d -",
+     "doc.txt:wrold\nwords.txt:world\n", false, 1},
+    {"dev_stdin_as_list_of_a_tree", "printf 'hello\\n' | \"$@\" -d /dev/stdin -r",
+     "doc.txt:wrold\nwords.txt:world\n", false, 1},
+    {"dev_stdin_of_a_regular_file", "\"$@\" -d /dev/stdin < words.txt", "", false, 0},
+};
+
+class input_twice : public in_temp_dir<input_twice_case> {};
+
+TEST_P(input_twice, is_refused_by_what_it_is) {
+  const input_twice_case& c = GetParam();
+  make_fixture(dir_.path, directory("docs"));
+  make_fixture(dir_.path, file("docs/doc.txt", "hello wrold\n"));
+  make_fixture(dir_.path, file("docs/words.txt", "hello\nworld\n"));
+  const run_result r = run_in_shell(dir_.path, c.name, std::string("cd docs && ") + c.script);
+  ASSERT_FALSE(r.timed_out) << "the run did not end";
+  EXPECT_EQ(r.out, c.expected_stdout);
+  EXPECT_EQ(r.err, c.refused ? kError + "standard input cannot be both the word list and a "
+                                        "document\n"
+                             : "");
+  ASSERT_TRUE(WIFEXITED(r.wait_status)) << "ended by signal " << WTERMSIG(r.wait_status);
+  EXPECT_EQ(WEXITSTATUS(r.wait_status), c.status);
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, input_twice,
+                         testing::ValuesIn(cases_where(kInputTwiceCases,
+                                                       [](const input_twice_case&) {
+                                                         return native_posix() &&
+                                                                !list_program_path.empty();
+                                                       })),
+                         case_name());
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(input_twice);
+
+// ---------------------------------------------------------------------------
 // Where spellcheck-list's writes end. Standard output is a sequenced-packet
 // socket, which keeps each write a record of its own, so that the test sees
 // every write's bounds. Each ends at a line's end, so that runs appending to
