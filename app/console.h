@@ -1,6 +1,7 @@
 // What the run needs from the console that differs between platforms.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 
 // Whether standard output is a terminal (a console on Windows) that a person
@@ -21,6 +22,11 @@ void pause_console();
 // write does, rather than end the run: on POSIX, SIGPIPE is ignored from
 // here on; Windows has no such signal.
 void let_writes_to_closed_pipes_fail();
+
+// Writes all `size` bytes to standard output, through every interruption
+// (a signal, a stop and continue) and every wait of an output that a parent
+// left non-blocking; returns 0, or the errno value of the write that failed.
+int write_output(const char* bytes, std::size_t size);
 
 // What a write to standard output that failed with the errno value `error`
 // means, as an errno value: EPIPE for a reader that went away, whatever the

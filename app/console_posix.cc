@@ -57,9 +57,22 @@ namespace {
 
 constexpr char kKeyPrompt[] = "Press any key to continue . . .";
 constexpr char kLinePrompt[] = "Press Enter to continue . . .";
-// The signals the pause holds off and notes: Ctrl-Z, SIGCONT, and the ones
-// that end a run (every other one here).
-constexpr int kNotedSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT};
+// The signals the pause holds off and notes: Ctrl-Z, SIGCONT, and every one
+// that a handler can catch and whose default action ends the run (all the
+// others here), whoever sends it: a run ended by any of them would leave the
+// terminal without echo. The faults (SIGSEGV and its kin) are here for a
+// kill(1) of them; one the run itself caused is delivered even when held
+// off, and ends it at once.
+constexpr int kNotedSignals[] = {
+    SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,   SIGALRM, SIGUSR1, SIGUSR2, SIGPROF, SIGVTALRM,
+    SIGXCPU, SIGXFSZ, SIGSYS,  SIGTRAP,   SIGABRT, SIGBUS,  SIGSEGV, SIGFPE,  SIGILL,
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+    SIGTSTP, SIGCONT};
 constexpr int kNotedCount = sizeof(kNotedSignals) / sizeof(kNotedSignals[0]);
 
 volatile sig_atomic_t noted[kNotedCount];
@@ -304,7 +317,9 @@ bool terminal_pause::read_answer() {
   char buffer[256];
   for (;;) {
     ssize_t got = read(STDIN_FILENO, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) return false;
+    // Interrupted, or a non-blocking terminal that someone else read first:
+    // no answer yet.
+    if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) return false;
     if (got <= 0 || change_mode_) return true;
     if (std::memchr(buffer, '\n', static_cast<std::size_t>(got)) != nullptr) return true;
     termios now{};
@@ -346,12 +361,40 @@ void pause_console() {
     pause.run();
     return;
   }
+  // A non-blocking input (left so by a parent) is waited for as a blocking
+  // one would be.
   char byte;
-  while (read(STDIN_FILENO, &byte, 1) < 0 && errno == EINTR) {
+  while (read(STDIN_FILENO, &byte, 1) < 0) {
+    if (errno == EINTR) continue;
+    if (errno != EAGAIN && errno != EWOULDBLOCK) return;
+    struct pollfd p = {STDIN_FILENO, POLLIN, 0};
+    if (poll(&p, 1, -1) < 0 && errno != EINTR) return;
   }
 }
 
 void let_writes_to_closed_pipes_fail() { signal(SIGPIPE, SIG_IGN); }
+
+// No handler of ours is in place while output is written, yet a write can
+// still fail with EINTR: a stop and continue of a write blocked on a socket
+// that has a send timeout. And a parent may hand over a non-blocking output,
+// whose writes fail with EAGAIN where a blocking one would wait. Neither is
+// an error of the output.
+int write_output(const char* bytes, std::size_t size) {
+  while (size > 0) {
+    const ssize_t written = write(STDOUT_FILENO, bytes, size);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      if (errno != EAGAIN && errno != EWOULDBLOCK) return errno;
+      struct pollfd p = {STDOUT_FILENO, POLLOUT, 0};
+      if (poll(&p, 1, -1) < 0 && errno != EINTR) return errno;
+      continue;
+    }
+    if (written == 0) return EIO;
+    bytes += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  return 0;
+}
 
 int output_write_error(int error) { return error; }
 

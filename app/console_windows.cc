@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 
 #include "app/console.h"
@@ -26,6 +27,14 @@ void pause_console() {
 
 // A write to a closed pipe already fails here: there is no SIGPIPE.
 void let_writes_to_closed_pipes_fail() {}
+
+// Through the C run-time, which writes standard output in its mode (text or
+// binary) and knows no interrupted write.
+int write_output(const char* bytes, std::size_t size) {
+  errno = 0;
+  if (std::fwrite(bytes, 1, size, stdout) == size && std::fflush(stdout) == 0) return 0;
+  return errno != 0 ? errno : EIO;
+}
 
 // The system says ERROR_NO_DATA ("the pipe is being closed") of a write to a
 // pipe whose reader has gone, and the C run-time turns that into EINVAL.

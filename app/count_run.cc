@@ -17,9 +17,17 @@ namespace {
 // screen before a pause waits. Write failures change nothing: the console is
 // the only place a failure could be reported.
 void write_line(const char* text) {
-  std::fputs(text, stdout);
-  std::fputc('\n', stdout);
-  std::fflush(stdout);
+  // One write for the line where it fits, as every line here does.
+  char line[128];
+  const std::size_t size = std::strlen(text);
+  if (size < sizeof line) {
+    std::memcpy(line, text, size);
+    line[size] = '\n';
+    write_output(line, size + 1);
+    return;
+  }
+  write_output(text, size);
+  write_output("\n", 1);
 }
 
 // The report line, written into a buffer of its own rather than a string:
@@ -40,8 +48,7 @@ std::int64_t now_ms() {
 
 void write_bytes(const char* bytes, std::size_t size) {
   if (size == 0) return;
-  std::fwrite(bytes, 1, size, stdout);
-  std::fflush(stdout);
+  write_output(bytes, size);
 }
 
 // Told by the check as it goes on; `context` is the run's progress_display.

@@ -264,13 +264,11 @@ bool parse_options(int argc, char** argv, list_options& chosen) {
     }
     if (a.kind == list_argument::operand) {
       if (chosen.operands++ == 0) chosen.first_operand = a.value;
-      chosen.input_operand = chosen.input_operand || is_standard_input(a.value);
       continue;
     }
     switch (a.given->id) {
       case option_id::dictionary:
         ++chosen.dictionaries;
-        chosen.dictionary_from_input = chosen.dictionary_from_input || is_standard_input(a.value);
         break;
       case option_id::line_number: chosen.line_numbers = true; break;
       case option_id::column: chosen.columns = chosen.line_numbers = true; break;

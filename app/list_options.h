@@ -89,9 +89,7 @@ struct list_options {
   bool help = false;
   bool version = false;
   int dictionaries = 0;
-  bool dictionary_from_input = false;  // a -d of -
   int operands = 0;
-  bool input_operand = false;  // an operand of -
   const char* first_operand = nullptr;
 };
 

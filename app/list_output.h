@@ -2,6 +2,7 @@
 // buffer of its own, and its messages on standard error.
 #pragma once
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
@@ -21,14 +22,14 @@ class list_output {
       : each_line_(each_line), names_on_console_(names_on_console) {}
 
   void write(const char* bytes, std::size_t size) {
-    if (failed_) return;
-    if (size > sizeof buffer_ - used_) flush();
-    if (size > sizeof buffer_) {
-      put(bytes, size);
-      return;
+    while (size > 0 && !failed_) {
+      if (used_ == sizeof buffer_) make_room();
+      const std::size_t taken = std::min(size, sizeof buffer_ - used_);
+      std::memcpy(buffer_ + used_, bytes, taken);
+      used_ += taken;
+      bytes += taken;
+      size -= taken;
     }
-    std::memcpy(buffer_ + used_, bytes, size);
-    used_ += size;
   }
   void write(const char* text) { write(text, std::strlen(text)); }
   // A file's name, as a console shows names where it needs them as text.
@@ -44,6 +45,8 @@ class list_output {
     write("\n", 1);
     if (each_line_) flush();
   }
+  // Writes what is held: called at a line's end (and before a name goes to
+  // a console as text), so that this write too ends at one.
   void flush() {
     if (used_ == 0 || failed_) return;
     const std::size_t used = used_;
@@ -54,11 +57,23 @@ class list_output {
   int error() const { return error_; }
 
  private:
+  // The buffer is full. Its whole lines go out and the line being made
+  // stays, so that every write ends at a line's end: runs that append to one
+  // file never cut into each other's lines. A line longer than the buffer
+  // goes out as it comes.
+  void make_room() {
+    std::size_t whole = used_;
+    while (whole > 0 && buffer_[whole - 1] != '\n') --whole;
+    if (whole == 0) whole = used_;
+    put(buffer_, whole);
+    used_ -= whole;
+    std::memmove(buffer_, buffer_ + whole, used_);
+  }
   void put(const char* bytes, std::size_t size) {
-    errno = 0;
-    if (std::fwrite(bytes, 1, size, stdout) == size) return;
+    const int error = write_output(bytes, size);
+    if (error == 0) return;
     failed_ = true;
-    error_ = output_write_error(errno != 0 ? errno : EIO);
+    error_ = output_write_error(error);
   }
 
   static char buffer_[1 << 16];

@@ -251,6 +251,31 @@ void check_operand(run_state& run, const char* file) {
     check_one(run, file);
 }
 
+// A word list or a document read from standard input: "-", or a name of
+// the stream it reads (/dev/stdin of a pipe).
+bool reads_standard_input(const char* name) {
+  return is_standard_input(name) || names_standard_input_stream(name);
+}
+
+// Whether standard input would be read both for a word list and as a
+// document: the list would take all of it, and the document would be
+// empty, or what the list left.
+bool standard_input_read_twice(int argc, char** argv, const list_options& chosen) {
+  bool list_from_input = false;
+  argument_reader lists(argc, argv);
+  for (list_argument a = lists.next(); a.kind != list_argument::end && !list_from_input;
+       a = lists.next())
+    list_from_input = a.kind == list_argument::option && a.given->id == option_id::dictionary &&
+                      reads_standard_input(a.value);
+  if (!list_from_input) return false;
+  // With -r and no operand the document is the working directory.
+  if (chosen.operands == 0) return !chosen.recursive;
+  argument_reader operands(argc, argv);
+  for (list_argument a = operands.next(); a.kind != list_argument::end; a = operands.next())
+    if (a.kind == list_argument::operand && reads_standard_input(a.value)) return true;
+  return false;
+}
+
 // Reads the word lists, each -d in the order given, as one. False when one
 // cannot be read to its end, after saying why: a listing against part of
 // the list would name words that are in it.
@@ -308,9 +333,7 @@ int list_run(int argc, char** argv) {
     out.flush();
     return out.failed() ? write_failure(out) : 0;
   }
-  // Standard input is read to its end for the word list.
-  if (chosen.dictionary_from_input &&
-      (chosen.input_operand || (chosen.operands == 0 && !chosen.recursive))) {
+  if (standard_input_read_twice(argc, argv, chosen)) {
     std::fprintf(stderr, "%s: standard input cannot be both the word list and a document\n",
                  kListName);
     return 2;

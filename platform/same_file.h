@@ -26,3 +26,10 @@ inline bool same_regular_file(const file_identity& a, const file_identity& b) {
   return a.regular && b.regular && a.file[0] == b.file[0] && a.file[1] == b.file[1] &&
          (a.volume == b.volume || !a.volume_known || !b.volume_known);
 }
+
+// Whether opening the file at `path` reads the very stream that standard
+// input reads: the same pipe, FIFO, socket or terminal (the same device and
+// inode), as /dev/stdin names it. A regular file opened by a name is read
+// on its own, from its start, so it never is; nor is anything on Windows,
+// which has no name for standard input.
+bool names_standard_input_stream(const char* path);

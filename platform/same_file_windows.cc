@@ -42,3 +42,5 @@ file_identity identify_file(std::FILE* stream) {
   std::memcpy(identity.file, &index, sizeof index);
   return identity;
 }
+
+bool names_standard_input_stream(const char*) { return false; }

@@ -1,6 +1,7 @@
 #include "platform/text_file.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,9 +54,17 @@ std::int64_t text_file_size_at(const char* path) {
   return static_cast<std::int64_t>(status.st_size);
 }
 
+// A parent may hand over its input non-blocking (O_NONBLOCK belongs to the
+// open file, which the parent shares): no input yet is then EAGAIN, where a
+// blocking input would wait. The read waits for it just the same.
 long read_text_bytes(std::FILE* file, char* block, std::size_t size) {
+  const int fd = fileno(file);
   for (;;) {
-    const ssize_t got = read(fileno(file), block, size);
-    if (got >= 0 || errno != EINTR) return static_cast<long>(got);
+    const ssize_t got = read(fd, block, size);
+    if (got >= 0) return static_cast<long>(got);
+    if (errno == EINTR) continue;
+    if (errno != EAGAIN && errno != EWOULDBLOCK) return -1;
+    struct pollfd p = {fd, POLLIN, 0};
+    if (poll(&p, 1, -1) < 0 && errno != EINTR) return -1;
   }
 }

@@ -449,6 +449,15 @@ bool waiting_for_input(pid_t pid) {
          number == SYS_poll || number == SYS_ppoll;
 }
 
+bool waiting_to_write(pid_t pid) {
+  if (state_of(pid) != 'S') return false;
+  std::istringstream call(read_all("/proc/" + std::to_string(pid) + "/syscall"));
+  long number = -1;
+  if (!(call >> number)) return false;  // "running"
+  return number == SYS_write || number == SYS_writev || number == SYS_poll ||
+         number == SYS_ppoll;
+}
+
 pid_t child_running(pid_t parent, const std::string& path) {
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {

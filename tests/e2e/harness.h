@@ -239,6 +239,8 @@ bool is_stopped(pid_t pid);
 bool at_rest(pid_t pid);
 // Asleep in a call that waits for input (read, poll, select and their kin).
 bool waiting_for_input(pid_t pid);
+// Asleep in a write, or in a poll that waits to write.
+bool waiting_to_write(pid_t pid);
 // The child of `parent` that runs the file at `path`, or -1.
 pid_t child_running(pid_t parent, const std::string& path);
 

@@ -65,12 +65,13 @@ std::size_t read_until_shown(int fd, std::string& shown, const std::string& part
 // ---------------------------------------------------------------------------
 // The program alone on a pseudo-terminal whose far end the test keeps open.
 
-enum class answer { key, ctrl_c, sigterm, sighup, sigquit, hang_up };
+enum class answer { key, ctrl_c, signal, hang_up };
 
 struct terminal_case {
   const char* name;
   answer how;
-  int signal_number;  // the signal that ends the run; 0: it exits with status 0
+  int signal_number;  // the signal that ends the run (and that answer::signal
+                      // sends from outside); 0: it exits with status 0
 };
 
 void PrintTo(const terminal_case& c, std::ostream* os) { *os << c.name; }
@@ -78,9 +79,31 @@ void PrintTo(const terminal_case& c, std::ostream* os) { *os << c.name; }
 const terminal_case kTerminalCases[] = {
     {"one_key_ends_pause", answer::key, 0},
     {"ctrl_c_ends_run", answer::ctrl_c, SIGINT},
-    {"sigterm_ends_run", answer::sigterm, SIGTERM},
-    {"sighup_ends_run", answer::sighup, SIGHUP},
-    {"sigquit_ends_run", answer::sigquit, SIGQUIT},
+    // Every signal that a handler can catch and whose default ends the run.
+    {"sigterm_ends_run", answer::signal, SIGTERM},
+    {"sighup_ends_run", answer::signal, SIGHUP},
+    {"sigquit_ends_run", answer::signal, SIGQUIT},
+    {"sigint_ends_run", answer::signal, SIGINT},
+    {"sigalrm_ends_run", answer::signal, SIGALRM},
+    {"sigusr1_ends_run", answer::signal, SIGUSR1},
+    {"sigusr2_ends_run", answer::signal, SIGUSR2},
+    {"sigprof_ends_run", answer::signal, SIGPROF},
+    {"sigvtalrm_ends_run", answer::signal, SIGVTALRM},
+    {"sigxcpu_ends_run", answer::signal, SIGXCPU},
+    {"sigxfsz_ends_run", answer::signal, SIGXFSZ},
+    {"sigsys_ends_run", answer::signal, SIGSYS},
+    {"sigtrap_ends_run", answer::signal, SIGTRAP},
+    {"sigabrt_ends_run", answer::signal, SIGABRT},
+    {"sigbus_ends_run", answer::signal, SIGBUS},
+    {"sigsegv_ends_run", answer::signal, SIGSEGV},
+    {"sigfpe_ends_run", answer::signal, SIGFPE},
+    {"sigill_ends_run", answer::signal, SIGILL},
+#ifdef SIGPWR
+    {"sigpwr_ends_run", answer::signal, SIGPWR},
+#endif
+#ifdef SIGSTKFLT
+    {"sigstkflt_ends_run", answer::signal, SIGSTKFLT},
+#endif
     // The far end closed: the kernel hangs the terminal up and sends SIGHUP.
     {"terminal_closed_ends_run", answer::hang_up, SIGHUP},
 };
@@ -102,9 +125,7 @@ TEST_P(terminal_test, pause_restores_terminal) {
   switch (c.how) {
     case answer::key: EXPECT_EQ(write(terminal.master, "x", 1), 1); break;
     case answer::ctrl_c: EXPECT_EQ(write(terminal.master, "\x03", 1), 1); break;
-    case answer::sigterm: kill(run.pid(), SIGTERM); break;
-    case answer::sighup: kill(run.pid(), SIGHUP); break;
-    case answer::sigquit: kill(run.pid(), SIGQUIT); break;
+    case answer::signal: kill(run.pid(), c.signal_number); break;
     case answer::hang_up: break;
   }
   if (c.how == answer::key) read_until(terminal.master, shown, kPrompt + "\r\n", 20);
