@@ -77,6 +77,26 @@ bool is_directory(const struct stat& status, std::uint64_t device, std::uint64_t
 
 }  // namespace
 
+namespace {
+
+// Makes the directory open as `opened`, of identity `status`, the deepest
+// level; on a shortage of memory it is closed again. (A template so that
+// it need not name the walk's own type of level.)
+template <typename Levels>
+int add_level(Levels& levels, int opened, const struct stat& status) {
+  if (!with_memory([&] { levels.emplace_back(); })) {
+    close(opened);
+    return ENOMEM;
+  }
+  auto& deepest = levels.back();
+  deepest.descriptor = opened;
+  deepest.device = static_cast<std::uint64_t>(status.st_dev);
+  deepest.index = static_cast<std::uint64_t>(status.st_ino);
+  return 0;
+}
+
+}  // namespace
+
 directory_walk::~directory_walk() {
   for (const level& l : levels_)
     if (l.descriptor >= 0) close(l.descriptor);
@@ -87,16 +107,7 @@ int directory_walk::open_root() {
   // The root may be a link: it was given.
   const int opened =
       open_identified(AT_FDCWD, *root_ == '\0' ? "." : root_, kDirectoryFlags, status);
-  if (opened < 0) return errno;
-  if (!with_memory([&] { levels_.emplace_back(); })) {
-    close(opened);
-    return ENOMEM;
-  }
-  level& root = levels_.back();
-  root.descriptor = opened;
-  root.device = static_cast<std::uint64_t>(status.st_dev);
-  root.index = static_cast<std::uint64_t>(status.st_ino);
-  return 0;
+  return opened < 0 ? errno : add_level(levels_, opened, status);
 }
 
 int directory_walk::open_child(std::size_t name_at) {
@@ -112,16 +123,7 @@ int directory_walk::open_child(std::size_t name_at) {
   // Never through a link: one met below the root is not followed.
   const int opened = open_identified(levels_.back().descriptor, path_.c_str() + name_at,
                                      kDirectoryFlags | O_NOFOLLOW, status);
-  if (opened < 0) return errno;
-  if (!with_memory([&] { levels_.emplace_back(); })) {
-    close(opened);
-    return ENOMEM;
-  }
-  level& child = levels_.back();
-  child.descriptor = opened;
-  child.device = static_cast<std::uint64_t>(status.st_dev);
-  child.index = static_cast<std::uint64_t>(status.st_ino);
-  return 0;
+  return opened < 0 ? errno : add_level(levels_, opened, status);
 }
 
 int directory_walk::read_entries(level& directory) {
