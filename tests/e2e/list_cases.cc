@@ -2,6 +2,8 @@
 
 #include <sys/wait.h>
 
+void PrintTo(const shell_case& c, std::ostream* os) { *os << c.name; }
+
 void PrintTo(const list_case& c, std::ostream* os) { *os << c.name; }
 
 bool list_case_applies(const list_case& c) {

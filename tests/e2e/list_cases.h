@@ -29,6 +29,22 @@ struct list_case {
 
 void PrintTo(const list_case& c, std::ostream* os);
 
+// A case run through /bin/sh (run_in_shell), for what only a shell can set
+// up: the script's "$@" is spellcheck-list, and what the user sees is
+// checked as for a list_case. Where a case's expected output says "DIR", it
+// stands for the case's directory, as the shell's $PWD names it.
+struct shell_case {
+  const char* name;
+  std::vector<fixture> files;
+  std::string script;
+  std::string expected_stdout;
+  std::string expected_stderr;
+  int status;
+  const char* native_only = nullptr;  // why the case cannot run on a Windows build
+};
+
+void PrintTo(const shell_case& c, std::ostream* os);
+
 // Whether the case can run: there is a spellcheck-list, and the case is not
 // a native-only one on a Windows build.
 bool list_case_applies(const list_case& c);

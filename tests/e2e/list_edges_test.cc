@@ -19,19 +19,6 @@ namespace {
 
 using namespace std::string_literals;
 
-// The script's "$@" is spellcheck-list; "DIR" in the expected output
-// stands for the case's directory, as the shell's $PWD names it.
-struct shell_case {
-  const char* name;
-  std::vector<fixture> files;
-  std::string script;
-  std::string expected_stdout;
-  std::string expected_stderr;
-  int status;
-  const char* native_only = nullptr;  // why the case cannot run on a Windows build
-};
-
-void PrintTo(const shell_case& c, std::ostream* os) { *os << c.name; }
 
 // 64 bytes, and a word of the list one substitution from it.
 const std::string k64 = "abcdefgh" "ijklmnop" "abcdefgh" "ijklmnop"

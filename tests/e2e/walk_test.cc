@@ -19,6 +19,7 @@
 
 #include "tests/case_name.h"
 #include "tests/e2e/harness.h"
+#include "tests/e2e/list_cases.h"
 #include "tests/temp_dir.h"
 
 namespace {
@@ -188,18 +189,7 @@ GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(walk_loop);
 // ---------------------------------------------------------------------------
 // Trees with what only a walk by names would read wrongly.
 
-struct tree_case {
-  const char* name;
-  std::vector<fixture> files;
-  std::string script;
-  std::string expected_stdout;
-  std::string expected_stderr;
-  int status;
-};
-
-void PrintTo(const tree_case& c, std::ostream* os) { *os << c.name; }
-
-const tree_case kTreeCases[] = {
+const shell_case kTreeCases[] = {
     // A link to the directory above, and one to a directory outside: neither
     // is followed. Wine shows a Unix link to a directory as a directory that
     // is a reparse point (with no tag), and as that directory's own file
@@ -216,10 +206,10 @@ const tree_case kTreeCases[] = {
      "cd tree && exec \"$@\" -d ../Dictionary.txt -r", "-:zz\na.txt:yy\n", "", 1},
 };
 
-class walk_tree : public in_temp_dir<tree_case> {};
+class walk_tree : public in_temp_dir<shell_case> {};
 
 TEST_P(walk_tree, output_and_status) {
-  const tree_case& c = GetParam();
+  const shell_case& c = GetParam();
   for (const fixture& f : c.files) make_fixture(dir_.path, f);
   check_run(run_in_shell(dir_.path, c.name, c.script), c.expected_stdout, c.expected_stderr,
             c.status);
@@ -227,7 +217,7 @@ TEST_P(walk_tree, output_and_status) {
 
 INSTANTIATE_TEST_SUITE_P(cases, walk_tree,
                          testing::ValuesIn(cases_where(kTreeCases,
-                                                       [](const tree_case&) {
+                                                       [](const shell_case&) {
                                                          return !list_program_path.empty();
                                                        })),
                          case_name());
