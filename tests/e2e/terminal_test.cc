@@ -414,6 +414,12 @@ const job_case kJobCases[] = {
      {{js::expect_prompt, 1}, {js::ctrl_c}, {js::signal, SIGHUP}, {js::expect_running}, {js::key},
       {js::expect_exit}},
      {SIGINT, SIGHUP}},
+    // The same for the signals whose default ends the run and that the pause
+    // puts the terminal back for: set to be ignored, they stay ignored.
+    {"ignored_terminating_signals_stay_ignored", false,
+     {{js::expect_prompt, 1}, {js::signal, SIGUSR1}, {js::signal, SIGALRM}, {js::expect_running},
+      {js::key}, {js::expect_exit}},
+     {SIGUSR1, SIGALRM}},
     // The pager takes the terminal after the pause has begun and puts back
     // what it found when its input ends; the pause must not have changed
     // the terminal under it. The pager's mode has no lines, so one key
@@ -614,6 +620,8 @@ struct job_event {
       case 'q': kill(job, SIGQUIT); break;
       case 'i': kill(job, SIGINT); break;
       case 'e': kill(job, SIGTERM); break;
+      case 'u': kill(job, SIGUSR1); break;
+      case 'a': kill(job, SIGALRM); break;
     }
     if (typed && command != 'f') {
       wait_until([&] { return check_job() || at_rest(job); }, 20);
@@ -631,6 +639,8 @@ char command_for_signal(int signal_number) {
     case SIGQUIT: return 'q';
     case SIGINT: return 'i';
     case SIGTERM: return 'e';
+    case SIGUSR1: return 'u';
+    case SIGALRM: return 'a';
   }
   return '?';
 }
