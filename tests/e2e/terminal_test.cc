@@ -162,10 +162,26 @@ TEST_P(terminal_test, pause_restores_terminal) {
 // The Windows pause is the interpreter's, not ours.
 bool posix_pause() { return !windows; }
 
+// The signals a faulting instruction or a bad system call raises. Under an
+// emulator (valgrind, the only one that runs these cases) they are the
+// emulator's own: sent from outside they do not reach the program as they
+// would (it never ends, or valgrind ends it without the pause's say); the
+// plain and sanitizer runs have them.
+bool fault_signal(int signal_number) {
+  for (int s : {SIGTRAP, SIGBUS, SIGSEGV, SIGFPE, SIGILL, SIGSYS})
+    if (s == signal_number) return true;
+#ifdef SIGSTKFLT
+  if (signal_number == SIGSTKFLT) return true;
+#endif
+  return false;
+}
+
 INSTANTIATE_TEST_SUITE_P(cases, terminal_test,
                          testing::ValuesIn(cases_where(kTerminalCases,
-                                                       [](const terminal_case&) {
-                                                         return posix_pause();
+                                                       [](const terminal_case& c) {
+                                                         return posix_pause() &&
+                                                                (emulator.empty() ||
+                                                                 !fault_signal(c.signal_number));
                                                        })),
                          case_name());
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(terminal_test);
