@@ -110,12 +110,16 @@ TEST_P(interrupted_write, is_written_again) {
 // Signals, sockets and /proc: a native POSIX run only.
 bool native_posix() { return !windows && emulator.empty(); }
 
+// A case of either program, natively: spellcheck's, or spellcheck-list's
+// where it was built.
+bool native_case_applies(bool count_program) {
+  return native_posix() && (count_program || !list_program_path.empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(cases, interrupted_write,
                          testing::ValuesIn(cases_where(kInterruptedCases,
                                                        [](const interrupted_case& c) {
-                                                         return native_posix() &&
-                                                                (c.count_program ||
-                                                                 !list_program_path.empty());
+                                                         return native_case_applies(c.count_program);
                                                        })),
                          case_name());
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(interrupted_write);
@@ -190,9 +194,7 @@ TEST_P(non_blocking_input, is_waited_for) {
 INSTANTIATE_TEST_SUITE_P(cases, non_blocking_input,
                          testing::ValuesIn(cases_where(kNonBlockingCases,
                                                        [](const non_blocking_case& c) {
-                                                         return native_posix() &&
-                                                                (c.count_program ||
-                                                                 !list_program_path.empty());
+                                                         return native_case_applies(c.count_program);
                                                        })),
                          case_name());
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(non_blocking_input);

@@ -200,11 +200,15 @@ TEST_P(list_memory, within_what_the_count_holds) {
   EXPECT_LE(r.peak_rss, c.peak_rss_limit) << "peak resident memory, bytes";
 }
 
-// An emulator or a sanitizer needs more address space than the limit.
+// Whether spellcheck-list's address-space limits mean anything here: an
+// emulator or a sanitizer needs more address space than the limit.
+bool list_limits_apply() {
+  return !list_program_path.empty() && !windows && !checked && emulator.empty();
+}
+
 INSTANTIATE_TEST_SUITE_P(cases, list_memory,
                          testing::ValuesIn(cases_where(kListMemory, [](const list_memory_case&) {
-                           return !list_program_path.empty() && !windows && !checked &&
-                                  emulator.empty();
+                           return list_limits_apply();
                          })),
                          case_name());
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(list_memory);
@@ -255,11 +259,9 @@ TEST_P(piped_list_memory, needs_what_a_file_needs) {
   }
 }
 
-// An emulator or a sanitizer needs more address space than the limit.
 INSTANTIATE_TEST_SUITE_P(cases, piped_list_memory,
                          testing::ValuesIn(cases_where(kPipedListCases, [](const piped_list_case&) {
-                           return !list_program_path.empty() && !windows && !checked &&
-                                  emulator.empty();
+                           return list_limits_apply();
                          })),
                          case_name());
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(piped_list_memory);
