@@ -183,6 +183,21 @@ void show_corrections(screen_buffer& out, const fix_stop& stop, std::size_t colu
   out.add('\n');
 }
 
+// Whether `text` ends in the first bytes of a UTF-8 sequence.
+bool awaits_more(std::string_view text) {
+  std::size_t back = 0;
+  while (back < 3 && back < text.size() &&
+         continuation(static_cast<unsigned char>(text[text.size() - 1 - back])))
+    ++back;
+  if (back == text.size()) return false;
+  const auto lead = static_cast<unsigned char>(text[text.size() - 1 - back]);
+  const std::size_t length = lead >= 0xF0 && lead <= 0xF4   ? 4
+                             : lead >= 0xE0 && lead <= 0xEF ? 3
+                             : lead >= 0xC2 && lead <= 0xDF ? 2
+                                                            : 1;
+  return back + 1 < length;
+}
+
 void add_number(screen_buffer& out, std::int64_t number) { out.add(std::to_string(number)); }
 
 }  // namespace
@@ -331,6 +346,8 @@ bool stop_keys::key(const fix_stop& stop, unsigned char byte, bool escape, scree
       }
       if (byte < 0x20 || edited_ == sizeof edit_) break;
       edit_[edited_++] = static_cast<char>(byte);
+      // A character's first bytes wait for the rest, which come with them.
+      if (awaits_more(std::string_view(edit_, edited_))) return false;
       out.add(kClearLine);
       show_edit(out);
       return false;
