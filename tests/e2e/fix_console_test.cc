@@ -15,6 +15,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -213,6 +214,27 @@ termios key_mode_of(termios normal) {
   return normal;
 }
 
+// The bytes the process has read so far, from anything.
+std::uint64_t bytes_read(pid_t pid) {
+  std::istringstream io(read_all("/proc/" + std::to_string(pid) + "/io"));
+  std::string key;
+  std::uint64_t value = 0;
+  while (io >> key >> value)
+    if (key == "rchar:") return value;
+  return 0;
+}
+
+// Writes `keys` at the terminal and waits until the session has read them
+// and waits again (or has ended). A byte written at the far end reaches the
+// terminal's queue a moment later, so the queue alone cannot say so.
+bool type_keys(int master, pid_t run, const std::string& keys) {
+  const std::uint64_t before = bytes_read(run);
+  if (write(master, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size())) return false;
+  return wait_until([&] {
+    return has_ended(run) || (bytes_read(run) >= before + keys.size() && waiting_for_input(run));
+  }, 20);
+}
+
 std::string stops_file(const console_case& c) {
   std::string text;
   for (const std::string& t : c.tells) text += "tell " + field(t) + "\n";
@@ -243,11 +265,11 @@ TEST_P(fix_console_test, session_on_a_terminal) {
   EXPECT_EQ(settings_difference(key_mode_of(before), terminal.settings()), "")
       << "the key is not read raw and unechoed";
   for (const std::string& key : c.keys) {
-    ASSERT_EQ(write(terminal.master, key.data(), key.size()), static_cast<ssize_t>(key.size()));
-    // Taken, and the session waits again (or has ended).
-    wait_until([&] {
-      return has_ended(run.pid()) || (unread_input(terminal.slave) == 0 && waiting_for_input(run.pid()));
-    }, 20);
+    // Ctrl-C is the terminal's, never read.
+    if (key == "\x03")
+      ASSERT_EQ(write(terminal.master, key.data(), key.size()), 1);
+    else
+      EXPECT_TRUE(type_keys(terminal.master, run.pid(), key)) << "not taken: " << key;
   }
   if (c.hang_up) {
     // A second opening keeps the settings readable once the far end is gone.
@@ -334,5 +356,239 @@ INSTANTIATE_TEST_SUITE_P(cases, fix_no_console_test,
                                                        })),
                          case_name());
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(fix_no_console_test);
+
+// ---------------------------------------------------------------------------
+// Job control, typed into a real interactive shell: Ctrl-Z gives the
+// terminal back and `fg` shows the stop again, raw again; a session started
+// in the background writes nothing to the terminal until `fg`. Each case
+// ends with the terminal as the shell had it, at its prompt and for its
+// commands (`stty -g` before and after), and the answers the keys gave.
+
+enum class typed {
+  line,     // `text` and Enter; `D` in it stands for the driver's command
+  keys,     // `text` as it is
+  ready,    // the shell is back at its prompt
+  stopped,  // the session has stopped
+  shown,    // the terminal has shown `text` `times` times in all
+  raw,      // the session waits for a key, the terminal raw and unechoed
+  nothing,  // the terminal has shown nothing of the session yet
+  ended,    // the session has ended
+  release,  // the shell's `WAIT` (a read of one byte from a FIFO) ends
+};
+
+struct typed_step {
+  typed what;
+  std::string text = "";
+  std::size_t times = 1;
+};
+
+struct job_case {
+  const char* name;
+  std::vector<typed_step> steps;
+  std::string answers;  // "closed" left out
+  std::string ended_by = "";  // what the shell says of a run that a signal ended
+};
+
+struct job_run {
+  const char* shell;
+  job_case c;
+};
+void PrintTo(const job_run& r, std::ostream* os) { *os << r.shell << " " << r.c.name; }
+
+const std::string kRedrawnEdit = "\nReplace with: Oct";
+
+const job_case kJobCases[] = {
+    {"ctrl_z_then_fg",
+     {{typed::line, "D"}, {typed::shown, kKeyLine}, {typed::raw}, {typed::keys, "\x1a"},
+      {typed::ready}, {typed::stopped}, {typed::line, "fg"}, {typed::shown, kKeyLine, 2},
+      {typed::raw}, {typed::keys, "1"}, {typed::ready}},
+     "use_correction 0\n"},
+    {"ctrl_z_twice",
+     {{typed::line, "D"}, {typed::shown, kKeyLine}, {typed::keys, "\x1a"}, {typed::ready},
+      {typed::line, "fg"}, {typed::shown, kKeyLine, 2}, {typed::raw}, {typed::keys, "\x1a"},
+      {typed::ready}, {typed::line, "fg"}, {typed::shown, kKeyLine, 3}, {typed::raw},
+      {typed::keys, " "}, {typed::ready}},
+     "leave\n"},
+    // The line being edited is shown again with what it held.
+    {"ctrl_z_while_replacing",
+     {{typed::line, "D"}, {typed::shown, kKeyLine}, {typed::keys, "r"}, {typed::raw},
+      {typed::keys, "O"}, {typed::raw}, {typed::keys, "c"}, {typed::raw}, {typed::keys, "t"},
+      {typed::raw}, {typed::keys, "\x1a"}, {typed::ready}, {typed::line, "fg"},
+      {typed::shown, kRedrawnEdit}, {typed::raw}, {typed::keys, "ober\r"}, {typed::ready}},
+     "replace October\n"},
+    {"background_then_fg",
+     {{typed::line, "D &"}, {typed::ready}, {typed::stopped}, {typed::nothing},
+      {typed::line, "fg"}, {typed::shown, kKeyLine}, {typed::raw}, {typed::keys, "q"},
+      {typed::ready}},
+     "quit\n"},
+    {"ctrl_z_then_bg_then_fg",
+     {{typed::line, "D"}, {typed::shown, kKeyLine}, {typed::keys, "\x1a"}, {typed::ready},
+      {typed::line, "bg"}, {typed::ready}, {typed::stopped}, {typed::line, "fg"},
+      {typed::shown, kKeyLine, 2}, {typed::raw}, {typed::keys, "2"}, {typed::ready}},
+     "use_correction 1\n"},
+    // kill %1 (and, for dash, a SIGCONT to let the stopped job take it).
+    {"ctrl_z_then_kill",
+     {{typed::line, "D"}, {typed::shown, kKeyLine}, {typed::keys, "\x1a"}, {typed::ready},
+      {typed::line, "KILL"}, {typed::ready}, {typed::line, "WAIT"}, {typed::ended},
+      {typed::release}, {typed::ready}},
+     "abandon\n", "Terminated"},
+    {"ctrl_c",
+     {{typed::line, "D"}, {typed::shown, kKeyLine}, {typed::raw}, {typed::keys, "\x03"},
+      {typed::ready}, {typed::line, "echo status=$?"}, {typed::shown, "status=130"},
+      {typed::ready}},
+     "abandon\n"},
+};
+
+std::vector<job_run> job_runs() {
+  std::vector<job_run> runs;
+  if (!driver_here()) return runs;
+  for (const char* shell : {"bash", "dash"}) {
+    if (access(("/bin/"s + shell).c_str(), X_OK) != 0) continue;
+    for (const job_case& c : kJobCases) runs.push_back({shell, c});
+  }
+  return runs;
+}
+
+std::size_t times_in(const std::string& text, const std::string& part) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+std::string replaced(std::string text, const std::string& word, const std::string& by) {
+  for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + by.size()))
+    text.replace(at, word.size(), by);
+  return text;
+}
+
+const std::string kReady = "<ready>";
+
+// The settings `stty -g` wrote (GNU's: the four flags, then each control
+// character, in hex), with the speeds of `speeds`.
+termios from_stty(const std::string& saved, const termios& speeds) {
+  termios t = speeds;
+  std::vector<unsigned long> values;
+  std::istringstream fields(saved);
+  for (std::string f; std::getline(fields, f, ':');) values.push_back(std::stoul(f, nullptr, 16));
+  if (values.size() < 4) return t;
+  t.c_iflag = static_cast<tcflag_t>(values[0]);
+  t.c_oflag = static_cast<tcflag_t>(values[1]);
+  t.c_cflag = static_cast<tcflag_t>(values[2]);
+  t.c_lflag = static_cast<tcflag_t>(values[3]);
+  for (std::size_t i = 4; i < values.size() && i - 4 < NCCS; ++i)
+    t.c_cc[i - 4] = static_cast<cc_t>(values[i]);
+  return t;
+}
+
+class fix_job_control_test : public in_temp_dir<job_run> {};
+
+TEST_P(fix_job_control_test, terminal_as_the_shell_had_it) {
+  const job_run& r = GetParam();
+  make_fixture(dir_.path, file("stops", stop_line({})));
+  pseudo_terminal terminal;
+  ASSERT_TRUE(terminal.ok());
+  winsize size{};
+  size.ws_row = 24;
+  size.ws_col = 80;
+  ASSERT_EQ(ioctl(terminal.master, TIOCSWINSZ, &size), 0);
+  std::vector<std::string> command = {"/bin/"s + r.shell, "-i"};
+  if (r.shell == "bash"s) command = {"/bin/bash", "--norc", "--noprofile", "-i"};
+  child_process shell(start_command_on_terminal(
+      dir_.path, command, terminal, {"PS1=" + kReady, "TERM=dumb", "HISTFILE=/dev/null", "ENV"}));
+  std::string shown;
+  std::size_t readies = 0;
+  auto wait_ready = [&] {
+    ++readies;
+    return wait_until([&] {
+      read_at_least(terminal.master, shown, shown.size() + 1, 20);
+      return times_in(shown, kReady) >= readies && tcgetpgrp(terminal.master) == shell.pid() &&
+             waiting_for_input(shell.pid());
+    }, 20);
+  };
+  auto type = [&](const std::string& text) {
+    return write(terminal.master, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  };
+  ASSERT_TRUE(wait_ready()) << "no shell prompt: " << shown;
+  const termios at_prompt = terminal.settings();
+  ASSERT_TRUE(type("stty -g >before.stty\r"));
+  ASSERT_TRUE(wait_ready());
+  // The settings the shell runs its commands with, which the session starts
+  // from (a line editor's at its prompt differ).
+  const termios for_commands = from_stty(read_all(dir_.path + "/before.stty"), at_prompt);
+  const std::string driver = "'" + driver_path() + "' stops answers";
+  release_fifo wait_release(dir_.path + "/wait.fifo");
+  ASSERT_TRUE(wait_release.open());
+  const std::string wait_command = "head -c 1 wait.fifo >/dev/null";
+  const std::string kill_job = r.shell == "dash"s ? "kill %1; kill -CONT %1" : "kill %1";
+  pid_t run = -1;
+  for (std::size_t i = 0; i < r.c.steps.size() && !HasFatalFailure(); ++i) {
+    const typed_step& s = r.c.steps[i];
+    SCOPED_TRACE("step " + std::to_string(i + 1));
+    switch (s.what) {
+      case typed::line: {
+        const bool starts = s.text.find('D') != std::string::npos;
+        ASSERT_TRUE(type(replaced(replaced(replaced(s.text, "KILL", kill_job), "WAIT", wait_command), "D", driver) + "\r"));
+        if (starts) {
+          ASSERT_TRUE(wait_until([&] { return (run = child_running(shell.pid(), driver_path())) > 0; }, 20))
+              << "the shell did not start the driver: " << shown;
+        }
+        break;
+      }
+      case typed::keys:
+        // Ctrl-Z and Ctrl-C are the terminal's, never read.
+        if (s.text == "\x1a" || s.text == "\x03")
+          ASSERT_TRUE(type(s.text));
+        else
+          EXPECT_TRUE(type_keys(terminal.master, run, s.text)) << "not taken: " << s.text;
+        break;
+      case typed::ready: ASSERT_TRUE(wait_ready()) << "the terminal showed: " << shown; break;
+      case typed::stopped:
+        ASSERT_TRUE(wait_until([&] { return is_stopped(run); }, 20)) << "the terminal showed: " << shown;
+        break;
+      case typed::shown:
+        EXPECT_TRUE(wait_until([&] {
+          read_at_least(terminal.master, shown, shown.size() + 1, 20);
+          return times_in(shown, on_terminal(s.text)) >= s.times;
+        }, 20)) << "the terminal showed: " << shown;
+        break;
+      case typed::raw:
+        EXPECT_TRUE(wait_until([&] {
+          return waiting_for_input(run) && unread_input(terminal.slave) == 0 &&
+                 same_settings(key_mode_of(for_commands), terminal.settings());
+        }, 20)) << settings_difference(key_mode_of(for_commands), terminal.settings());
+        break;
+      case typed::ended:
+        ASSERT_TRUE(wait_until([&] { return has_ended(run); }, 20)) << "the terminal showed: " << shown;
+        break;
+      case typed::release: ASSERT_TRUE(wait_release.release()); break;
+      case typed::nothing:
+        read_at_least(terminal.master, shown, shown.size() + 1, 100);
+        EXPECT_EQ(shown.find("letter.txt:7:"), std::string::npos)
+            << "the session wrote from the background: " << shown;
+        break;
+    }
+  }
+  ASSERT_TRUE(wait_until([&] { return has_ended(run); }, 20)) << "the session did not end";
+  EXPECT_EQ(read_all(dir_.path + "/answers"), r.c.answers + "closed\n");
+  if (!r.c.ended_by.empty()) {
+    // The shell tells of a job that ended in the background once the
+    // command it ran meanwhile ends.
+    EXPECT_NE(shown.find(r.c.ended_by), std::string::npos) << shown;
+  }
+  EXPECT_EQ(settings_difference(at_prompt, terminal.settings()), "")
+      << "the shell's terminal changed at its prompt; it showed: " << shown;
+  ASSERT_TRUE(type("stty -g >after.stty\r"));
+  ASSERT_TRUE(wait_ready());
+  EXPECT_EQ(read_all(dir_.path + "/after.stty"), read_all(dir_.path + "/before.stty"))
+      << "the shell's terminal changed for its commands";
+  type("exit\r");
+  shell.wait(20);
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, fix_job_control_test, testing::ValuesIn(job_runs()),
+                         [](const auto& info) {
+                           return std::string(info.param.shell) + "_" + info.param.c.name;
+                         });
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(fix_job_control_test);
 
 }  // namespace
