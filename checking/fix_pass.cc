@@ -475,7 +475,8 @@ fix_outcome failed(document_pass& pass) {
 }  // namespace
 
 fix_outcome fix_document(replaced_file& file, const word_list& list, fix_memory& memory,
-                         fix_decider decider) {
+                         fix_decider decider, std::size_t read_size) {
+  const std::size_t piece = read_size == 0 || read_size > sizeof block ? sizeof block : read_size;
   document_pass pass(file, list, memory, decider);
   // One token buffer for every document and every scan of one.
   static token_buffer tokens;
@@ -486,7 +487,7 @@ fix_outcome fix_document(replaced_file& file, const word_list& list, fix_memory&
     std::uint64_t offset = at.in_offset;
     bool ended = false;
     while (!scan.stopped() && pass.error() == 0) {
-      const long got = file.read(block, sizeof block);
+      const long got = file.read(block, piece);
       if (got < 0) {
         pass.fail(errno, false);
         break;

@@ -98,5 +98,7 @@ struct fix_outcome {
 // the new text to its temporary file when there is a replacement to put
 // in. When abandoned, the additions made to the personal list during this
 // document are taken back. The caller commits or discards the file.
+// `read_size` (tests only) reads the original in smaller pieces than the
+// pass's block, 0 for the whole block.
 fix_outcome fix_document(replaced_file& file, const word_list& list, fix_memory& memory,
-                         fix_decider decider);
+                         fix_decider decider, std::size_t read_size = 0);
