@@ -333,9 +333,21 @@ class fix_sink {
   bool decide(std::string_view token, bool whole, bool emitted, std::string_view lookup,
               std::string_view before, const unsigned char* after) {
     fix_memory& memory = pass_.memory();
-    if (memory.ignored.count(std::string(lookup)) != 0 ||
-        (!memory.added.empty() && lookup.size() <= memory.added_list.longest_run &&
-         dictionary_contains(memory.added_list, lookup)))
+    // The scan holds no more of a lookup form than the run's list could
+    // find; a word added since may be longer, so a token held whole is
+    // looked up again in its whole form.
+    std::string form;
+    if (whole) {
+      form.resize(token.size());
+      const unsigned char* bytes = reinterpret_cast<const unsigned char*>(token.data());
+      form.resize(normalise_token(bytes, bytes + token.size(),
+                                  reinterpret_cast<unsigned char*>(&form[0]), form.size()));
+    } else {
+      form.assign(lookup);
+    }
+    if (memory.ignored.count(form) != 0 ||
+        (!memory.added.empty() && form.size() <= memory.added_list.longest_run &&
+         dictionary_contains(memory.added_list, form)))
       return keep(token, emitted) || stop_with(request::failed);
 
     fix_place place;
@@ -353,7 +365,6 @@ class fix_sink {
     }
     place.lookup = lookup;
     place.whole = whole;
-    const std::size_t held = pass_.list().longest_run + held_past_longest_run;
     const fix_decider decider = pass_.decider();
     stop_record record;
     record.in_offset = token_in_;
@@ -391,7 +402,7 @@ class fix_sink {
           return written || stop_with(request::failed);
         }
         case fix_action::ignore_all:
-          record.word.assign(lookup);
+          record.word = form;
           record.ignored = memory.ignored.insert(record.word).second;
           pass_.stops().push_back(std::move(record));
           return keep(token, emitted) || stop_with(request::failed);
@@ -400,21 +411,21 @@ class fix_sink {
             tell("no personal list is named");
             continue;
           }
-          if (lookup.empty() || lookup.size() >= held) {
+          if (!whole) {
             tell("the word is too long to be added");
             continue;
           }
           std::uint64_t old_size = 0;
-          if (const int error = append_line(memory.personal, lookup.data(), lookup.size(),
+          if (const int error = append_line(memory.personal, form.data(), form.size(),
                                             old_size)) {
             tell(std::string(memory.personal) + ": " + std::strerror(error));
             continue;
           }
           record.added = true;
-          record.word.assign(lookup);
+          record.word = form;
           record.personal_size = old_size;
           record.added_size = memory.added.size();
-          memory.added.append(lookup);
+          memory.added.append(form);
           memory.added.push_back('\n');
           remake_added_list(memory);
           pass_.stops().push_back(std::move(record));

@@ -215,4 +215,47 @@ TEST_F(fix_pass_one, before_and_after_bounded_by_the_line) {
   }
 }
 
+// `a` appends the lookup form to the personal list (a newline first where
+// the list lacks its last one) and leaves the word, and what it contains,
+// for the rest of the run; `u` takes the line off the list again.
+TEST_F(fix_pass_one, add_to_the_personal_list_and_take_it_back) {
+  const std::string personal = dir_.path + "/mine.txt";
+  write_file(personal, "zebra");
+  const pass_case c{"add", "x\n", "Wrodd x wrodd rod\nyy\n", {"add", "undo", "add", "leave"},
+                    "Wrodd x wrodd rod\nyy\n", {}};
+  script s;
+  fix_outcome outcome;
+  run(dir_.path, c, 0, s, outcome, personal.c_str());
+  // After the add, "wrodd" and "rod" (in "wrodd") are found in the run's list.
+  EXPECT_EQ(s.stops, (std::vector<std::string>{"1:1:Wrodd", "2:1:yy<*", "1:1:Wrodd", "2:1:yy<*"}));
+  EXPECT_EQ(read_file(personal), "zebra\nwrodd\n");
+
+  // Abandoned, the file's additions are taken back.
+  script again;
+  const pass_case abandoned{"abandon", "x\n", "Wrodd yy\n", {"add", "abandon"}, "", {}};
+  run(dir_.path, abandoned, 0, again, outcome, personal.c_str());
+  EXPECT_EQ(outcome.end, fix_end::abandoned);
+  EXPECT_EQ(read_file(personal), "zebra\nwrodd\n");
+}
+
+// A token longer than kFixHeldToken that runs across reads can be left but
+// not replaced; its bytes go through unchanged.
+TEST_F(fix_pass_one, token_too_long_to_replace) {
+  const std::string huge = "Q" + std::string(kFixHeldToken + 10, 'q');
+  for (std::size_t read_size : {0, 1000}) {
+    SCOPED_TRACE("read size " + std::to_string(read_size));
+    const pass_case c{"huge", "x\n", "x " + huge + " yy\n", {"=z", "leave", "=w"}, "", {}};
+    script s;
+    fix_outcome outcome;
+    run(dir_.path, c, read_size, s, outcome);
+    EXPECT_EQ(read_file(dir_.path + "/doc.txt"), "x " + huge + " w\n");
+    if (read_size == 0) {
+      // Whole in one read, it is held where it lies and replaced.
+      continue;
+    }
+    ASSERT_EQ(s.notes.size(), 1u);
+    EXPECT_EQ(s.notes[0], "the word is too long to be replaced");
+  }
+}
+
 }  // namespace
