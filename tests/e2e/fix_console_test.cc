@@ -541,7 +541,13 @@ TEST_P(fix_job_control_test, terminal_as_the_shell_had_it) {
         else
           EXPECT_TRUE(type_keys(terminal.master, run, s.text)) << "not taken: " << s.text;
         break;
-      case typed::ready: ASSERT_TRUE(wait_ready()) << "the terminal showed: " << shown; break;
+      case typed::ready:
+        ASSERT_TRUE(wait_ready()) << "the terminal showed: " << shown;
+        // Back at its prompt, the shell has the terminal as it keeps it there
+        // (a line editor's mode, or what it handed over).
+        EXPECT_EQ(settings_difference(at_prompt, terminal.settings()), "")
+            << "the terminal is not as the shell had it at its prompt";
+        break;
       case typed::stopped:
         ASSERT_TRUE(wait_until([&] { return is_stopped(run); }, 20)) << "the terminal showed: " << shown;
         break;
@@ -590,5 +596,37 @@ INSTANTIATE_TEST_SUITE_P(cases, fix_job_control_test, testing::ValuesIn(job_runs
                            return std::string(info.param.shell) + "_" + info.param.c.name;
                          });
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(fix_job_control_test);
+
+// A signal the caller set to be ignored (nohup's SIGHUP) stays ignored
+// while a stop waits: the stop is still answered by its key.
+class fix_ignored_signal_test : public in_temp_dir<only_where> {};
+
+TEST_P(fix_ignored_signal_test, stays_ignored) {
+  make_fixture(dir_.path, file("stops", stop_line({})));
+  pseudo_terminal terminal;
+  ASSERT_TRUE(terminal.ok());
+  const termios before = terminal.settings();
+  child_process run(start_command_on_terminal(
+      dir_.path, {"/bin/sh", "-c", "trap '' HUP; exec '" + driver_path() + "' stops answers"},
+      terminal));
+  std::string shown;
+  ASSERT_TRUE(read_until(terminal.master, shown, on_terminal(kKeyLine), 20)) << shown;
+  ASSERT_TRUE(wait_until([&] { return waiting_for_input(run.pid()); }, 20));
+  ASSERT_EQ(kill(run.pid(), SIGHUP), 0);
+  EXPECT_TRUE(wait_until([&] { return at_rest(run.pid()) || has_ended(run.pid()); }, 20));
+  EXPECT_FALSE(has_ended(run.pid())) << "SIGHUP ended the session";
+  EXPECT_TRUE(type_keys(terminal.master, run.pid(), "1"));
+  ASSERT_TRUE(run.wait(20));
+  ASSERT_TRUE(WIFEXITED(run.status()));
+  EXPECT_EQ(WEXITSTATUS(run.status()), 0);
+  EXPECT_EQ(read_all(dir_.path + "/answers"), "use_correction 0\nclosed\n");
+  read_at_least(terminal.master, shown, std::string::npos, 100);
+  EXPECT_EQ(shown, on_terminal(kStop + "October\n"));
+  EXPECT_EQ(settings_difference(before, terminal.settings()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(, fix_ignored_signal_test,
+                         testing::ValuesIn(instance_where(driver_here(), "posix")), case_name());
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(fix_ignored_signal_test);
 
 }  // namespace
