@@ -199,6 +199,7 @@ int replaced_file::commit(bool backup) {
     return error;
   }
   temp_.clear();
+  replaced_ = true;
   remove_cleaners();
   close_all();
   // The rename itself reaches the disk with the directory.

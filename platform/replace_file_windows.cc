@@ -234,6 +234,7 @@ int replaced_file::commit(bool backup) {
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
     SetFileAttributesW(wide(target_), attributes);
   temp_.clear();
+  replaced_ = true;
   return 0;
 }
 
