@@ -294,8 +294,8 @@ INSTANTIATE_TEST_SUITE_P(cases, fix_usage, testing::ValuesIn(kUsageCases),
 TEST_F(fix_apply, help_and_version) {
   const run_result help = run_fix(dir_.path, {"--help"});
   EXPECT_EQ(exit_status(help), 0);
-  EXPECT_EQ(help.out.substr(0, help.out.find('\n')),
-            "Usage: spellcheck-fix [OPTION]... FILE...");
+  EXPECT_EQ(help.out.substr(0, help.out.find('\n') + 1),
+            written("Usage: spellcheck-fix [OPTION]... FILE...\n"));
   const run_result version = run_fix(dir_.path, {"--vers"});
   EXPECT_EQ(exit_status(version), 0);
   EXPECT_EQ(version.out.substr(0, 29), "spellcheck-fix (spellcheck) 1");
