@@ -219,17 +219,29 @@ TEST_F(fix_faults, full_disk) {
   EXPECT_EQ(names, (std::vector<std::string>{"filler", "letter.txt"}));
 }
 
-// SIGKILL at many points while a long document is written: the original
-// or the corrected text, whole; only a temporary file of the documented
-// name may be left.
-TEST_F(fix_faults, killed_while_writing) {
+// A signal at many points while a long document is written: the original
+// or the corrected text, whole. SIGTERM, SIGINT and SIGHUP end the run as
+// they would, after the temporary file is removed; only after SIGKILL may
+// a temporary file of the documented name be left.
+struct signal_case {
+  const char* name;
+  int signal_number;
+};
+void PrintTo(const signal_case& c, std::ostream* os) { *os << c.name; }
+const signal_case kSignalCases[] = {
+    {"SIGKILL", SIGKILL}, {"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}, {"SIGHUP", SIGHUP}};
+
+class fix_signalled : public fix_faults, public testing::WithParamInterface<signal_case> {};
+
+TEST_P(fix_signalled, while_writing) {
+  const signal_case& c = GetParam();
   std::string document = "Octobr\n";
   for (int i = 0; i < 400000; ++i) document += "the hope you are ready to visit him\n";
   document += "aples\n";
   std::string corrected = "October" + document.substr(6, document.size() - 6 - 6) + "apples\n";
   write_file(path("fixes"), "doc.txt:1:1:Octobr: october\ndoc.txt:400002:1:aples: apples\n");
   std::mt19937 random(7);
-  // How long a whole run takes here, to spread the kills over it.
+  // How long a whole run takes here, to spread the signals over it.
   write_file(path("doc.txt"), document);
   const auto start = std::chrono::steady_clock::now();
   run_result whole =
@@ -240,25 +252,36 @@ TEST_F(fix_faults, killed_while_writing) {
                           std::chrono::steady_clock::now() - start)
                           .count();
   int originals = 0, corrections = 0;
-  for (int kill_point = 0; kill_point < 12; ++kill_point) {
+  for (int point = 0; point < 12; ++point) {
     write_file(path("doc.txt"), document);
     child_process run(start_command(dir_.path, fix_command({"--apply=fixes"}), -1, -1, -1));
     usleep(static_cast<useconds_t>(random() % static_cast<unsigned long>(micros + 1)));
-    kill(run.pid(), SIGKILL);
+    kill(run.pid(), c.signal_number);
     ASSERT_TRUE(run.wait(30));
     const std::string now = read_all(path("doc.txt"));
     const bool original = now == document, fixed = now == corrected;
     EXPECT_TRUE(original || fixed) << "a mix of " << now.size() << " bytes";
     originals += original;
     corrections += fixed;
+    // Ended by the signal, or done before it came.
+    EXPECT_TRUE((WIFSIGNALED(run.status()) && WTERMSIG(run.status()) == c.signal_number) ||
+                (WIFEXITED(run.status()) && WEXITSTATUS(run.status()) == 0 && fixed));
     for (const std::string& stray : strays_in(dir_.path)) {
-      EXPECT_EQ(stray.rfind(".doc.txt.spellcheck-fix-", 0), 0u) << stray;
+      if (c.signal_number == SIGKILL)
+        EXPECT_EQ(stray.rfind(".doc.txt.spellcheck-fix-", 0), 0u) << stray;
+      else
+        ADD_FAILURE() << "left behind: " << stray;
       std::filesystem::remove(path(stray));
     }
   }
-  std::printf("killed 12 runs: %d left the original, %d the corrected text\n", originals,
-              corrections);
+  std::printf("%s at 12 points: %d left the original, %d the corrected text\n", c.name,
+              originals, corrections);
 }
+
+INSTANTIATE_TEST_SUITE_P(cases, fix_signalled, testing::ValuesIn(kSignalCases),
+                         [](const testing::TestParamInfo<signal_case>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // A 300 MB line and a 300 MB token, under a 64 MiB address-space limit:
 // the document streams through a fixed window.
