@@ -137,7 +137,10 @@ bool write_back(replaced_file& file, const fix_outcome& outcome, const std::stri
     return true;
   }
   if (const int error = file.commit(backup)) {
-    complain(name, reason_of(error));
+    complain(name, file.replaced()
+                       ? std::string("corrected, but its directory could not be flushed: ") +
+                             std::strerror(error)
+                       : std::string("cannot write the new text: ") + std::strerror(error));
     return false;
   }
   return true;

@@ -392,6 +392,11 @@ class fix_sink {
           const std::string_view word = place.word;
           const std::size_t head = static_cast<std::size_t>(word.data() - token.data());
           const std::string shaped = shaped_like(word, choice.replacement);
+          // The word itself is no change: the file is not written for it.
+          if (shaped == word) {
+            pass_.stops().push_back(std::move(record));
+            return keep(token, emitted) || stop_with(request::failed);
+          }
           record.replaced = true;
           pass_.stops().push_back(std::move(record));
           ++pass_.replacements();

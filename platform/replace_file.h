@@ -60,12 +60,16 @@ class replaced_file {
   int commit(bool backup);
   // Removes the temporary file, if any; the original stays as it was.
   void discard();
+  // Whether commit() put the new text in place (an error after that, in
+  // flushing the directory, leaves the new text whole in place).
+  bool replaced() const { return replaced_; }
 
  private:
   void close_all();
 
   std::string target_;  // the file replaced: the path given, links followed
   std::string temp_;    // the temporary file's path, while it exists
+  bool replaced_ = false;
   // The original and the temporary file: descriptors, or on Windows
   // handles; -1 when not open.
   std::intptr_t in_ = -1;

@@ -139,11 +139,21 @@ int replaced_file::begin(std::uint64_t prefix) {
                      ".spellcheck-fix-XXXXXX";
   // mkstemp opens with O_CREAT | O_EXCL, mode 0600: nobody else's file is
   // ever taken, and nobody else can read the new text before it is in place.
+  // The signals wait while the file is made and its cleaners put in, so
+  // that none can leave it behind between the two.
+  sigset_t cleaned, before;
+  sigemptyset(&cleaned);
+  for (int signal_number : kCleanedSignals) sigaddset(&cleaned, signal_number);
+  sigprocmask(SIG_BLOCK, &cleaned, &before);
   const int fd = mkstemp(&name[0]);
-  if (fd < 0) return errno;
-  temp_ = name;
-  out_ = fd;
-  install_cleaners(temp_);
+  const int error = errno;
+  if (fd >= 0) {
+    temp_ = name;
+    out_ = fd;
+    install_cleaners(temp_);
+  }
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+  if (fd < 0) return error;
   // As root the owner and group are the original's too; another user keeps
   // its own, which is all it may do (EPERM).
   if (fchown(fd, owner_, group_) != 0 && errno != EPERM) return errno;
@@ -199,6 +209,7 @@ int replaced_file::commit(bool backup) {
     return error;
   }
   temp_.clear();
+  replaced_ = true;
   remove_cleaners();
   close_all();
   // The rename itself reaches the disk with the directory.

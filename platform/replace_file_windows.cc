@@ -162,7 +162,12 @@ int replaced_file::begin(std::uint64_t prefix) {
     break;
   }
   if (out_ == -1) return EEXIST;
-  // The original's first bytes, read beside its reading position.
+  // The original's first bytes, read beside its reading position, which a
+  // read at an offset moves on a synchronous handle: it is put back after.
+  LARGE_INTEGER reading;
+  LARGE_INTEGER nowhere;
+  nowhere.QuadPart = 0;
+  if (!SetFilePointerEx(handle_of(in_), nowhere, &reading, FILE_CURRENT)) return last_errno();
   char block[1 << 16];
   for (std::uint64_t at = 0; at < prefix;) {
     const DWORD want =
@@ -177,8 +182,7 @@ int replaced_file::begin(std::uint64_t prefix) {
     if (const int error = write_all(handle_of(out_), block, got)) return error;
     at += got;
   }
-  // A read at an offset moves a synchronous handle's position: put it back.
-  return move_to(handle_of(in_), prefix);
+  return move_to(handle_of(in_), static_cast<std::uint64_t>(reading.QuadPart));
 }
 
 int replaced_file::write(const char* bytes, std::size_t size) {
@@ -234,6 +238,7 @@ int replaced_file::commit(bool backup) {
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
     SetFileAttributesW(wide(target_), attributes);
   temp_.clear();
+  replaced_ = true;
   return 0;
 }
 

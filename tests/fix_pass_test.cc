@@ -112,6 +112,8 @@ const pass_case kPassCases[] = {
      "one bb\ncc dd\n", {"1:1:aa", "1:4:bb<*"}, fix_end::quit},
     {"abandon_writes_nothing", "x\n", "aa bb\n", {"=one", "abandon"}, "aa bb\n",
      {"1:1:aa", "1:4:bb<*"}, fix_end::abandoned},
+    {"replacement_that_is_the_word_writes_nothing", "x\n", "Yy\n", {"=yy"}, "Yy\n",
+     {"1:1:Yy"}},
     {"no_missing_word", "x\n", "x x\n\n", {}, "x x\n\n", {}},
     {"no_newline_at_the_end", "x\n", "x yy", {"=zz"}, "x zz", {"1:3:yy"}},
     {"whitespace_kept_byte_for_byte", "x\n", "\t x\r\n\vyy\f \r\n", {"=zz"},

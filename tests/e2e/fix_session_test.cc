@@ -26,12 +26,10 @@ namespace {
 
 using namespace std::string_literals;
 
-std::string fix_path() {
-  return (std::filesystem::path(program_path).parent_path() / "spellcheck-fix").string();
-}
+std::string fix_path() { return fix_program_path; }
 
 // The session is the POSIX terminal's here; Wine's console is not driven.
-bool fix_here() { return !windows && emulator.empty() && access(fix_path().c_str(), X_OK) == 0; }
+bool fix_here() { return !fix_program_path.empty() && !windows && emulator.empty(); }
 
 std::string example(const std::string& name) {
   return read_all(SPELLCHECK_EXAMPLE_DIR "/"s + name);
