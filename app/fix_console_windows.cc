@@ -4,9 +4,9 @@
 // characters turned into UTF-8 for the keys of fix_screen.h; the console
 // reads them without lines, without echo and without processing Ctrl-C
 // (which then comes as a key, and abandons the stop) only inside ask(), and
-// both of its modes are put back before ask() returns. A Ctrl-Break or a
-// closed console window ends the run as Windows ends it; the handler puts
-// the modes back first.
+// both of its modes are put back before ask() returns. Ctrl-C and
+// Ctrl-Break at a stop abandon it; a closed console window ends the run as
+// Windows ends it, the handler putting the modes back first.
 //
 // The screen goes to the console as UTF-16, so that every character shows
 // whatever the code page. Where the console takes VT sequences (Windows 10
@@ -46,9 +46,26 @@ void put_modes_back() {
   SetConsoleMode(session.out, session.out_mode);
 }
 
-BOOL WINAPI on_console_event(DWORD) {
+// Ctrl-C (or Ctrl-Break) while a stop waits becomes its key, 0x03, put
+// into the console's input for ReadConsoleInputW to find: the stop is
+// abandoned and the run removes what it began to write. A console that
+// raises the event although ENABLE_PROCESSED_INPUT is off (Wine's, on a
+// terminal) would otherwise end the run in the middle of its file.
+// Anything else, or Ctrl-C between stops, ends the run as Windows ends it,
+// the modes put back first.
+BOOL WINAPI on_console_event(DWORD event) {
+  if ((event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) && session.changed != 0) {
+    INPUT_RECORD key;
+    std::memset(&key, 0, sizeof key);
+    key.EventType = KEY_EVENT;
+    key.Event.KeyEvent.bKeyDown = TRUE;
+    key.Event.KeyEvent.wRepeatCount = 1;
+    key.Event.KeyEvent.uChar.UnicodeChar = 0x03;
+    DWORD written = 0;
+    if (WriteConsoleInputW(session.in, &key, 1, &written) != 0 && written == 1) return TRUE;
+  }
   put_modes_back();
-  return FALSE;  // and Windows ends the run as it would have
+  return FALSE;
 }
 
 bool write_wide(const wchar_t* text, std::size_t size) {

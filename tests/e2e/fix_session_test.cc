@@ -12,6 +12,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -148,6 +149,13 @@ const session_case kSessionCases[] = {
     {"terminal_closed_writes_nothing", {kLetterFile}, {"letter.txt"}, {"1"}, {}, "", 0, SIGHUP,
      true, true},
 };
+
+// spellcheck-fix (through the emulator, if any) on `terminal`, leading its
+// session.
+pid_t start_with_fix_on_terminal(const std::string& dir, const std::vector<std::string>& arguments,
+                                 const pseudo_terminal& terminal) {
+  return start_command_on_terminal(dir, fix_command(arguments), terminal);
+}
 
 class fix_session_test : public in_temp_dir<session_case> {};
 
@@ -287,5 +295,75 @@ TEST_P(fix_added_word_test, next_run_passes_it) {
 INSTANTIATE_TEST_SUITE_P(, fix_added_word_test, testing::ValuesIn(instance_where(fix_here(), "posix")),
                          case_name());
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(fix_added_word_test);
+
+// The Windows session on Wine's console, which Wine gives a program on a
+// terminal: the keys through ReadConsoleInputW, Ctrl-C among them. Wine
+// draws the screen its own way, so what shows is not compared, only that
+// each stop showed before its key, and what the run did to the files.
+struct wine_case {
+  const char* name;
+  std::vector<std::string> keys;  // one per stop, each typed once its stop shows
+  std::string letter;             // letter.txt afterwards
+  int status;
+};
+void PrintTo(const wine_case& c, std::ostream* os) { *os << c.name; }
+
+const wine_case kWineCases[] = {
+    {"letter_three_ones", {"1", "1", "1"}, letter_with("October", "apples", "umbrella"), 0},
+    {"ctrl_c_writes_nothing", {"1", "\x03"}, example("letter.txt"), 1},
+    {"replacement_typed_then_q", {"rOkx\x7ftober\r", "q"}, letter_with("Oktober", "aples", "umbrela"), 0},
+};
+
+class fix_wine_console_test : public in_temp_dir<wine_case> {};
+
+TEST_P(fix_wine_console_test, session_on_wines_console) {
+  const wine_case& c = GetParam();
+  make_fixture(dir_.path, file("Dictionary.txt", example("Dictionary.txt")));
+  make_fixture(dir_.path, file("letter.txt", example("letter.txt")));
+  pseudo_terminal terminal;
+  ASSERT_TRUE(terminal.ok());
+  winsize size{};
+  size.ws_row = 24;
+  size.ws_col = 100;
+  ASSERT_EQ(ioctl(terminal.master, TIOCSWINSZ, &size), 0);
+  child_process run(start_with_fix_on_terminal(dir_.path, {"letter.txt"}, terminal));
+  std::string shown;
+  const std::string key_line_end = "e[x]it?";
+  std::size_t stops = 0;
+  for (const std::string& key : c.keys) {
+    ++stops;
+    EXPECT_TRUE(wait_until([&] {
+      read_at_least(terminal.master, shown, shown.size() + 1, 20);
+      std::size_t n = 0;
+      for (std::size_t at = shown.find(key_line_end); at != std::string::npos;
+           at = shown.find(key_line_end, at + 1))
+        ++n;
+      return n >= stops;
+    }, 60)) << "stop " << stops << " did not show; the terminal showed: " << shown;
+    ASSERT_EQ(write(terminal.master, key.data(), key.size()), static_cast<ssize_t>(key.size()));
+  }
+  const bool ended = wait_until([&] {
+    read_at_least(terminal.master, shown, shown.size() + 1, 20);
+    return has_ended(run.pid());
+  }, 60);
+  ASSERT_TRUE(ended && run.wait(20)) << "the session did not end; the terminal showed: " << shown;
+  ASSERT_TRUE(WIFEXITED(run.status()));
+  EXPECT_EQ(WEXITSTATUS(run.status()), c.status) << shown;
+  EXPECT_EQ(read_all(dir_.path + "/letter.txt"), c.letter);
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_.path))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Dictionary.txt", "letter.txt"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, fix_wine_console_test,
+                         testing::ValuesIn(cases_where(kWineCases,
+                                                       [](const wine_case&) {
+                                                         return windows && !emulator.empty() &&
+                                                                !fix_program_path.empty();
+                                                       })),
+                         case_name());
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(fix_wine_console_test);
 
 }  // namespace
