@@ -114,8 +114,8 @@ void add_head(screen_buffer& out, std::string_view text, std::size_t columns, bo
 }
 
 // The line around the token, the word highlighted, in at most `columns`
-// columns but for a token wider than that, which is shown whole. Context
-// as long as the engine's window may have been cut there already.
+// columns. Context as long as the engine's window may have been cut there
+// already.
 void show_line(screen_buffer& out, const fix_stop& stop, std::size_t columns) {
   // The word is a part of the token (where it lies in it, or else where it
   // is found in it); a word that is not is shown as the whole token.
@@ -134,6 +134,15 @@ void show_line(screen_buffer& out, const fix_stop& stop, std::size_t columns) {
   }
 
   const std::size_t token_width = width_of(stop.token);
+  // A token wider than the line (a word list may hold long runs, and so may
+  // a document) is shown as the start of its word alone.
+  if (token_width > columns - 1) {
+    out.add(kHighlightOn);
+    add_head(out, word, columns - 1, false);
+    out.add(kHighlightOff);
+    out.add('\n');
+    return;
+  }
   const std::size_t room = columns - 1 > token_width ? columns - 1 - token_width : 0;
   const bool before_cut = stop.before.size() >= kFixWindow;
   const bool after_cut = stop.after.size() >= kFixWindow;

@@ -119,6 +119,13 @@ stop_spec with_line(std::string before, std::string after) {
   return s;
 }
 
+stop_spec with_token(std::string word) {
+  stop_spec s;
+  s.token = "(" + word + ")";
+  s.word = word;
+  return s;
+}
+
 const std::vector<std::string> kTen = {"o0", "o1", "o2", "o3", "o4", "o5", "o6", "o7", "o8", "o9"};
 const std::string kDocumentControls = "\x1b]0;owned\x07 \x1b[2J x\xC2\x9B" "2J \xFF\xC3 \t|\x7F ";
 
@@ -192,6 +199,9 @@ const console_case kConsoleCases[] = {
      "letter.txt:7:\n..." + std::string(33, 'b') + kOn + "Octobr" + kOff + "," +
          std::string(33, 'c') + "...\n  1 October  2 Octopus  3 Octobers\n" + kKeyLine +
          "leave\n"},
+    {"token_wider_than_the_line", {with_token(std::string(200, 'w'))}, {" "}, "leave\n",
+     "letter.txt:7:\n" + kOn + std::string(76, 'w') + "..." + kOff +
+         "\n  1 October  2 Octopus  3 Octobers\n" + kKeyLine + "leave\n"},
     // Ctrl-C is the terminal's SIGINT: the run ends by it once the stop is
     // abandoned and the terminal put back.
     {"ctrl_c_abandons", {{}, {}}, {"\x03"}, "abandon\n", kStop + "\n", SIGINT},
