@@ -1,7 +1,8 @@
 // spellcheck-fix's session on a POSIX terminal.
 //
 // It takes the same care of the terminal as the pause (console_posix.cc,
-// whose comment says why at length), for a longer wait with more keys:
+// whose comment says why at length), through the same means
+// (terminal_posix.h), for a longer wait with more keys:
 //
 //  - Keys come from standard input and the stop is shown on standard
 //    output, and both must be a terminal: `spellcheck-fix FILE < /dev/null`
@@ -33,31 +34,9 @@
 
 #include "app/fix_console.h"
 #include "app/fix_screen.h"
+#include "app/terminal_posix.h"
 
 namespace {
-
-// As the pause's: Ctrl-Z, SIGCONT and every signal a handler can catch
-// whose default action ends the run.
-constexpr int kNotedSignals[] = {
-    SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,   SIGALRM, SIGUSR1, SIGUSR2, SIGPROF, SIGVTALRM,
-    SIGXCPU, SIGXFSZ, SIGSYS,  SIGTRAP,   SIGABRT, SIGBUS,  SIGSEGV, SIGFPE,  SIGILL,
-#ifdef SIGPWR
-    SIGPWR,
-#endif
-#ifdef SIGSTKFLT
-    SIGSTKFLT,
-#endif
-    SIGTSTP, SIGCONT};
-constexpr int kNotedCount = sizeof(kNotedSignals) / sizeof(kNotedSignals[0]);
-
-volatile sig_atomic_t noted[kNotedCount];
-
-extern "C" void note_fix_signal(int signal_number) {
-  for (int i = 0; i < kNotedCount; ++i)
-    if (kNotedSignals[i] == signal_number) noted[i] = 1;
-}
-
-bool is_ending(int signal_number) { return signal_number != SIGTSTP && signal_number != SIGCONT; }
 
 // False once the terminal takes no more (gone, or closed).
 bool write_all(int fd, std::string_view bytes) {
@@ -71,17 +50,6 @@ bool write_all(int fd, std::string_view bytes) {
     size -= static_cast<std::size_t>(written);
   }
   return true;
-}
-
-bool same_settings(const termios& a, const termios& b) {
-  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 &&
-         cfgetispeed(&a) == cfgetispeed(&b) && cfgetospeed(&a) == cfgetospeed(&b);
-}
-
-bool in_foreground() {
-  const pid_t foreground = tcgetpgrp(STDIN_FILENO);
-  return foreground < 0 || foreground == getpgrp();
 }
 
 std::size_t terminal_columns() {
@@ -110,15 +78,12 @@ class stop_wait {
   fix_answer run(int& ended_by);
 
  private:
-  void hold_signals();
-  void release_signals();
-  enum class woken { input, signal, error };
-  woken wait_for_input();
+  using woken = held_signals::woken;
   // Acts on the signals noted so far: the ending one's number, or 0; sets
   // `shown_` false after a stop or a SIGCONT, so that the stop is shown anew.
   int act_on_signals();
-  void stop_for_ctrl_z();
-  bool stop_until_continued();
+  // Makes sure the stop has the terminal, in the foreground; false when it
+  // cannot be had.
   bool take_terminal();
   void give_back_terminal();
   // Writes what the keys or the stop put on the screen, in the foreground.
@@ -136,89 +101,22 @@ class stop_wait {
   termios key_{};
   bool changed_ = false;
 
-  sigset_t before_{};
-  sigset_t waiting_{};
-  struct sigaction saved_actions_[kNotedCount];
-  bool handled_[kNotedCount] = {};
+  held_signals signals_;
 };
 
-void stop_wait::hold_signals() {
-  sigset_t held;
-  sigemptyset(&held);
-  for (int s : kNotedSignals) sigaddset(&held, s);
-  sigprocmask(SIG_BLOCK, &held, &before_);
-  waiting_ = before_;
-  for (int s : kNotedSignals)
-    if (sigismember(&before_, s) != 1) sigdelset(&waiting_, s);
-  struct sigaction note {};
-  note.sa_handler = note_fix_signal;
-  sigemptyset(&note.sa_mask);
-  for (int i = 0; i < kNotedCount; ++i) {
-    noted[i] = 0;
-    handled_[i] = false;
-    // What the caller chose to ignore (nohup) stays ignored.
-    if (sigaction(kNotedSignals[i], nullptr, &saved_actions_[i]) != 0) continue;
-    if (kNotedSignals[i] != SIGCONT && saved_actions_[i].sa_handler == SIG_IGN) continue;
-    handled_[i] = sigaction(kNotedSignals[i], &note, nullptr) == 0;
-  }
-}
-
-void stop_wait::release_signals() {
-  for (int i = 0; i < kNotedCount; ++i)
-    if (handled_[i]) sigaction(kNotedSignals[i], &saved_actions_[i], nullptr);
-  sigprocmask(SIG_SETMASK, &before_, nullptr);
-}
-
-stop_wait::woken stop_wait::wait_for_input() {
-  struct pollfd p = {STDIN_FILENO, POLLIN, 0};
-  const int ready = ppoll(&p, 1, nullptr, &waiting_);
-  if (ready > 0) return woken::input;
-  return ready == 0 || errno == EINTR ? woken::signal : woken::error;
-}
-
 int stop_wait::act_on_signals() {
-  for (;;) {
-    sigset_t held_now;
-    sigprocmask(SIG_SETMASK, &waiting_, &held_now);  // lets in what is pending
-    sigprocmask(SIG_SETMASK, &held_now, nullptr);
-    bool any = false;
-    for (int i = 0; i < kNotedCount; ++i) {
-      if (!noted[i]) continue;
-      noted[i] = 0;
-      any = true;
-      const int s = kNotedSignals[i];
-      if (is_ending(s)) {
-        if (ending_ == 0) ending_ = s;
-        return ending_;
-      }
-      if (s == SIGTSTP) stop_for_ctrl_z();
+  while (const int s = signals_.next_noted()) {
+    if (is_ending(s)) {
+      if (ending_ == 0) ending_ = s;
+      return ending_;
     }
-    if (!any) return ending_;
+    if (s == SIGTSTP) {
+      give_back_terminal();
+      stop_for_ctrl_z();
+    }
     shown_ = false;  // after a stop, and after any SIGCONT
   }
-}
-
-void stop_wait::stop_for_ctrl_z() {
-  give_back_terminal();
-  struct sigaction stop {};
-  stop.sa_handler = SIG_DFL;
-  sigemptyset(&stop.sa_mask);
-  struct sigaction ours;
-  sigaction(SIGTSTP, &stop, &ours);
-  raise(SIGTSTP);  // held off until the next line
-  sigset_t tstp;
-  sigemptyset(&tstp);
-  sigaddset(&tstp, SIGTSTP);
-  sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
-  sigprocmask(SIG_BLOCK, &tstp, nullptr);
-  sigaction(SIGTSTP, &ours, nullptr);
-}
-
-bool stop_wait::stop_until_continued() {
-  kill(-getpgrp(), SIGTTIN);
-  sigset_t pending;
-  sigpending(&pending);
-  return sigismember(&pending, SIGCONT) == 1;
+  return ending_;
 }
 
 bool stop_wait::take_terminal() {
@@ -278,7 +176,7 @@ bool stop_wait::take_keys(bool& answered, fix_answer& answer, bool read_more) {
 fix_answer stop_wait::run(int& ended_by) {
   fix_answer answer{fix_key::abandon, 0, {}};
   ended_by = 0;
-  hold_signals();
+  signals_.hold();
   for (;;) {
     if ((ended_by = act_on_signals()) != 0) break;
     if (!take_terminal()) break;
@@ -300,7 +198,7 @@ fix_answer stop_wait::run(int& ended_by) {
       if (answered) break;
       continue;
     }
-    const woken why = wait_for_input();
+    const woken why = signals_.wait_for_input(-1);
     if (why == woken::error) break;
     if (why != woken::input) continue;
     // A signal let in with the key comes first: a stop or an end.
@@ -315,7 +213,7 @@ fix_answer stop_wait::run(int& ended_by) {
     if (ended_by != 0 && changed_ && in_foreground()) write_all(STDOUT_FILENO, "\n");
   }
   give_back_terminal();
-  release_signals();
+  signals_.release();
   return answer;
 }
 
