@@ -52,37 +52,12 @@
 #include <cstring>
 
 #include "app/console.h"
+#include "app/terminal_posix.h"
 
 namespace {
 
 constexpr char kKeyPrompt[] = "Press any key to continue . . .";
 constexpr char kLinePrompt[] = "Press Enter to continue . . .";
-// The signals the pause holds off and notes: Ctrl-Z, SIGCONT, and every one
-// that a handler can catch and whose default action ends the run (all the
-// others here), whoever sends it: a run ended by any of them would leave the
-// terminal without echo. The faults (SIGSEGV and its kin) are here for a
-// kill(1) of them; one the run itself caused is delivered even when held
-// off, and ends it at once.
-constexpr int kNotedSignals[] = {
-    SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,   SIGALRM, SIGUSR1, SIGUSR2, SIGPROF, SIGVTALRM,
-    SIGXCPU, SIGXFSZ, SIGSYS,  SIGTRAP,   SIGABRT, SIGBUS,  SIGSEGV, SIGFPE,  SIGILL,
-#ifdef SIGPWR
-    SIGPWR,
-#endif
-#ifdef SIGSTKFLT
-    SIGSTKFLT,
-#endif
-    SIGTSTP, SIGCONT};
-constexpr int kNotedCount = sizeof(kNotedSignals) / sizeof(kNotedSignals[0]);
-
-volatile sig_atomic_t noted[kNotedCount];
-
-extern "C" void note_signal(int signal_number) {
-  for (int i = 0; i < kNotedCount; ++i)
-    if (kNotedSignals[i] == signal_number) noted[i] = 1;
-}
-
-bool is_ending(int signal_number) { return signal_number != SIGTSTP && signal_number != SIGCONT; }
 
 void write_all(int fd, const char* text, std::size_t size) {
   while (size > 0) {
@@ -92,20 +67,6 @@ void write_all(int fd, const char* text, std::size_t size) {
     text += written;
     size -= static_cast<std::size_t>(written);
   }
-}
-
-bool same_settings(const termios& a, const termios& b) {
-  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 &&
-         cfgetispeed(&a) == cfgetispeed(&b) && cfgetospeed(&a) == cfgetospeed(&b);
-}
-
-// Whether the run may use the terminal now. A terminal that is not the run's
-// controlling terminal has no foreground to be in, and job control never
-// stops its users, so it counts as the run's own.
-bool in_foreground() {
-  pid_t foreground = tcgetpgrp(STDIN_FILENO);
-  return foreground < 0 || foreground == getpgrp();
 }
 
 // The prompt belongs on the terminal the key is read from. A terminal opened
@@ -133,21 +94,11 @@ class terminal_pause {
   void run();
 
  private:
-  void hold_signals();
-  void release_signals();
-  enum class woken { input, signal, error };
-  // Lets in the signals held off so far and waits up to `milliseconds`
-  // (-1: for ever) for the terminal to have input or for a signal.
-  woken wait_for_input(int milliseconds);
+  using woken = held_signals::woken;
   // Acts on the signals noted so far; false when none needs the pause to
   // look at the terminal again.
   bool act_on_signals();
   [[noreturn]] void end_by(int signal_number);
-  void stop_for_ctrl_z();
-  // Stops the run until job control continues it; false when it could not
-  // be stopped (SIGTTIN ignored or held off by the caller, or no shell left
-  // to continue it), so that the terminal cannot be had.
-  bool stop_until_continued();
   // Makes sure the pause has the terminal, in the foreground; false when it
   // cannot be had.
   bool take_terminal();
@@ -164,71 +115,23 @@ class terminal_pause {
   termios key_{};
   bool changed_ = false;
 
-  sigset_t held_{};
-  sigset_t before_{};   // the caller's mask
-  sigset_t waiting_{};  // the caller's mask without the held signals
-  struct sigaction saved_actions_[kNotedCount];
-  bool handled_[kNotedCount] = {};
+  held_signals signals_;
 };
-
-void terminal_pause::hold_signals() {
-  sigemptyset(&held_);
-  for (int s : kNotedSignals) sigaddset(&held_, s);
-  sigprocmask(SIG_BLOCK, &held_, &before_);
-  // What the caller held off stays held off while the pause waits.
-  waiting_ = before_;
-  for (int s : kNotedSignals)
-    if (sigismember(&before_, s) != 1) sigdelset(&waiting_, s);
-
-  struct sigaction note {};
-  note.sa_handler = note_signal;
-  sigemptyset(&note.sa_mask);
-  for (int i = 0; i < kNotedCount; ++i) {
-    noted[i] = 0;
-    handled_[i] = false;
-    // A signal the caller chose to ignore (SIGHUP under nohup, SIGINT in a
-    // background job of a shell without job control) stays ignored.
-    if (sigaction(kNotedSignals[i], nullptr, &saved_actions_[i]) != 0) continue;
-    if (kNotedSignals[i] != SIGCONT && saved_actions_[i].sa_handler == SIG_IGN) continue;
-    handled_[i] = sigaction(kNotedSignals[i], &note, nullptr) == 0;
-  }
-}
-
-void terminal_pause::release_signals() {
-  for (int i = 0; i < kNotedCount; ++i)
-    if (handled_[i]) sigaction(kNotedSignals[i], &saved_actions_[i], nullptr);
-  sigprocmask(SIG_SETMASK, &before_, nullptr);
-}
-
-terminal_pause::woken terminal_pause::wait_for_input(int milliseconds) {
-  struct pollfd p = {STDIN_FILENO, POLLIN, 0};
-  struct timespec limit = {milliseconds / 1000, (milliseconds % 1000) * 1000000L};
-  int ready = ppoll(&p, 1, milliseconds < 0 ? nullptr : &limit, &waiting_);
-  if (ready > 0) return woken::input;
-  return ready == 0 || errno == EINTR ? woken::signal : woken::error;
-}
 
 // Signals that came while the run was stopped (`kill %1` sends SIGTERM, then
 // SIGCONT) are let in as soon as it is continued, before the pause looks at
 // the terminal again, so that an ending signal ends it at once.
 bool terminal_pause::act_on_signals() {
-  bool look_again = false;
-  for (;;) {
-    sigset_t held_now;
-    sigprocmask(SIG_SETMASK, &waiting_, &held_now);  // lets in what is pending
-    sigprocmask(SIG_SETMASK, &held_now, nullptr);
-    bool any = false;
-    for (int i = 0; i < kNotedCount; ++i) {
-      if (!noted[i]) continue;
-      noted[i] = 0;
-      any = true;
-      int s = kNotedSignals[i];
-      if (is_ending(s)) end_by(s);
-      if (s == SIGTSTP) stop_for_ctrl_z();
+  bool look_again = false;  // after a stop, and after any SIGCONT
+  while (const int s = signals_.next_noted()) {
+    look_again = true;
+    if (is_ending(s)) end_by(s);
+    if (s == SIGTSTP) {
+      give_back_terminal();
+      stop_for_ctrl_z();
     }
-    if (!any) return look_again;
-    look_again = true;  // after a stop, and after any SIGCONT
   }
+  return look_again;
 }
 
 void terminal_pause::end_by(int signal_number) {
@@ -237,36 +140,10 @@ void terminal_pause::end_by(int signal_number) {
   // not survive exec, and an ignored signal is never noted), and the
   // caller's mask lets it through, so raising it ends the run as it would
   // have ended without the pause.
-  release_signals();
+  signals_.release();
   signal(signal_number, SIG_DFL);
   raise(signal_number);
   _exit(128 + signal_number);  // not reached
-}
-
-void terminal_pause::stop_for_ctrl_z() {
-  give_back_terminal();
-  struct sigaction stop {};
-  stop.sa_handler = SIG_DFL;
-  sigemptyset(&stop.sa_mask);
-  struct sigaction ours;
-  sigaction(SIGTSTP, &stop, &ours);
-  raise(SIGTSTP);  // held off until the next line
-  sigset_t tstp;
-  sigemptyset(&tstp);
-  sigaddset(&tstp, SIGTSTP);
-  sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
-  // Continued; the SIGCONT is noted and makes the pause look again.
-  sigprocmask(SIG_BLOCK, &tstp, nullptr);
-  sigaction(SIGTSTP, &ours, nullptr);
-}
-
-bool terminal_pause::stop_until_continued() {
-  // As the terminal would: the whole job stops.
-  kill(-getpgrp(), SIGTTIN);
-  // A stop comes before kill returns; its SIGCONT is then pending.
-  sigset_t pending;
-  sigpending(&pending);
-  return sigismember(&pending, SIGCONT) == 1;
 }
 
 bool terminal_pause::take_terminal() {
@@ -324,17 +201,17 @@ bool terminal_pause::read_answer() {
     if (std::memchr(buffer, '\n', static_cast<std::size_t>(got)) != nullptr) return true;
     termios now{};
     if (tcgetattr(STDIN_FILENO, &now) != 0 || (now.c_lflag & ICANON) == 0) return true;
-    if (wait_for_input(-1) != woken::input) return false;
+    if (signals_.wait_for_input(-1) != woken::input) return false;
   }
 }
 
 void terminal_pause::run() {
   prompt_fd_ = open_prompt_terminal();
-  hold_signals();
+  signals_.hold();
   for (;;) {
     act_on_signals();
     if (!take_terminal()) break;
-    woken why = wait_for_input(-1);
+    woken why = signals_.wait_for_input(-1);
     if (why == woken::error) break;
     // A signal let in with the input comes first: a stop or an end.
     if (act_on_signals() || why != woken::input) continue;
@@ -342,7 +219,7 @@ void terminal_pause::run() {
   }
   give_back_terminal();
   if (prompted_) write_all(prompt_fd_, "\n", 1);
-  release_signals();
+  signals_.release();
   if (prompt_fd_ != STDIN_FILENO) close(prompt_fd_);
 }
 

@@ -82,7 +82,9 @@ before they are looked up; a word counts as found wherever it occurs in the\n\
 list's text. It is an interactive console tool that pauses after its report.\n\
 spellcheck-list names those words, one per line as they stand in the\n\
 document, with grep-like options for pipes and scripts; its exit status is\n\
-0 when no word is missing and 1 when some are (grep's 0 is a match).")
+0 when no word is missing and 1 when some are (grep's 0 is a match).\n\
+spellcheck-fix corrects them in place, stopping at each on the terminal or\n\
+applying a list of corrections, and replaces a file only whole.")
 set(CPACK_PACKAGE_CONTACT "${SPELLCHECK_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${SPELLCHECK_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION text)

@@ -1,4 +1,4 @@
-# The Windows zip: every program (spellcheck.exe, spellcheck-list.exe), the licence and the README as text with
+# The Windows zip: every program (spellcheck.exe, spellcheck-list.exe, spellcheck-fix.exe), the licence and the README as text with
 # CR LF line ends (Notepad and every Windows editor show them as written),
 # and the example folder with its word list as Dictionary.txt beside the
 # letter, so that

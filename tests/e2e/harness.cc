@@ -24,6 +24,7 @@
 
 std::string program_path;
 std::string list_program_path;
+std::string fix_program_path;
 std::vector<std::string> emulator;
 bool windows = false;
 bool checked = false;
@@ -170,6 +171,10 @@ std::vector<std::string> program_command(const std::vector<std::string>& argumen
 
 std::vector<std::string> list_command(const std::vector<std::string>& arguments) {
   return command_of(list_program_path, arguments);
+}
+
+std::vector<std::string> fix_command(const std::vector<std::string>& arguments) {
+  return command_of(fix_program_path, arguments);
 }
 
 void exec_command(std::vector<std::string> args) {

@@ -21,6 +21,7 @@
 // How the program is run; set once from the command line.
 extern std::string program_path;
 extern std::string list_program_path;  // spellcheck-list, built beside it
+extern std::string fix_program_path;   // spellcheck-fix, likewise
 extern std::vector<std::string> emulator;  // the command that runs the program, e.g. wine
 extern bool windows;
 extern bool checked;  // under valgrind or a sanitizer: no address-space limits, no huge files
@@ -93,6 +94,8 @@ std::string read_all(const std::string& path);
 std::vector<std::string> program_command(const std::vector<std::string>& arguments);
 // spellcheck-list's command line, the same way.
 std::vector<std::string> list_command(const std::vector<std::string>& arguments);
+// spellcheck-fix's command line, the same way.
+std::vector<std::string> fix_command(const std::vector<std::string>& arguments);
 
 [[noreturn]] void exec_command(std::vector<std::string> args);
 

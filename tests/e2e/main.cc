@@ -3,7 +3,7 @@
 //
 // Usage: spellcheck_e2e PROGRAM [--emulator="COMMAND ARGS"] [--windows] [--checked]
 //                       [--pause-prompt=TEXT] [--env=NAME=VALUE...]
-//                       [--list-program=PATH] [gtest flags]
+//                       [--list-program=PATH] [--fix-program=PATH] [gtest flags]
 //
 // --windows runs the same cases against a Windows build (through
 // --emulator, e.g. wine). The expected output then differs in exactly two
@@ -44,6 +44,8 @@ int main(int argc, char** argv) {
       checked = true;
     else if (arg.rfind("--list-program=", 0) == 0)
       list_program_path = std::filesystem::absolute(arg.substr(15)).string();
+    else if (arg.rfind("--fix-program=", 0) == 0)
+      fix_program_path = std::filesystem::absolute(arg.substr(14)).string();
     else if (arg.rfind("--pause-prompt=", 0) == 0)
       pause_prompt = arg.substr(15);
     else if (arg.rfind("--env=", 0) == 0 && arg.find('=', 6) != std::string::npos)
