@@ -8,6 +8,7 @@
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -29,6 +30,7 @@ bool windows = false;
 bool checked = false;
 std::string pause_prompt = "Press any key to continue... ";
 std::string test_program_path;
+std::vector<std::string> self_emulator;
 
 std::string render_expected(const std::string& transcript) {
   std::string out;
@@ -170,6 +172,13 @@ std::vector<std::string> program_command(const std::vector<std::string>& argumen
 
 std::vector<std::string> list_command(const std::vector<std::string>& arguments) {
   return command_of(list_program_path, arguments);
+}
+
+std::vector<std::string> helper_command(const std::vector<std::string>& arguments) {
+  std::vector<std::string> args = self_emulator;
+  args.push_back(test_program_path);
+  args.insert(args.end(), arguments.begin(), arguments.end());
+  return args;
 }
 
 void exec_command(std::vector<std::string> args) {
@@ -440,22 +449,70 @@ bool at_rest(pid_t pid) {
   return (pending & ~status_mask(status, "SigBlk")) == 0 && state_of(pid) == 'S';
 }
 
-bool waiting_for_input(pid_t pid) {
+namespace {
+
+// The calls that wait, as this architecture numbers them. Newer ones (arm64)
+// have no poll or select of their own: the C library makes those of ppoll
+// and pselect6.
+const long kInputWaits[] = {SYS_read, SYS_pselect6, SYS_ppoll,
+#ifdef SYS_select
+                            SYS_select,
+#endif
+#ifdef SYS_poll
+                            SYS_poll,
+#endif
+};
+const long kOutputWaits[] = {SYS_write, SYS_writev, SYS_ppoll,
+#ifdef SYS_poll
+                             SYS_poll,
+#endif
+};
+
+// Whether the process is asleep in one of `calls`.
+template <std::size_t n>
+bool asleep_in(pid_t pid, const long (&calls)[n]) {
   if (state_of(pid) != 'S') return false;
   std::istringstream call(read_all("/proc/" + std::to_string(pid) + "/syscall"));
   long number = -1;
   if (!(call >> number)) return false;  // "running"
-  return number == SYS_read || number == SYS_pselect6 || number == SYS_select ||
-         number == SYS_poll || number == SYS_ppoll;
+  return std::find(std::begin(calls), std::end(calls), number) != std::end(calls);
 }
 
-bool waiting_to_write(pid_t pid) {
-  if (state_of(pid) != 'S') return false;
-  std::istringstream call(read_all("/proc/" + std::to_string(pid) + "/syscall"));
-  long number = -1;
-  if (!(call >> number)) return false;  // "running"
-  return number == SYS_write || number == SYS_writev || number == SYS_poll ||
-         number == SYS_ppoll;
+}  // namespace
+
+bool waiting_for_input(pid_t pid) { return asleep_in(pid, kInputWaits); }
+
+bool waiting_to_write(pid_t pid) { return asleep_in(pid, kOutputWaits); }
+
+long read_call_number() {
+  // Read off this process's own entry while it reads that entry.
+  static const long number = [] {
+    std::istringstream call(read_all("/proc/thread-self/syscall"));
+    long n = -1;
+    return call >> n ? n : -1;
+  }();
+  return number;
+}
+
+bool leads_session_of(pid_t pid, int terminal_fd) {
+  const std::string fields = read_all("/proc/" + std::to_string(pid) + "/stat");
+  const std::size_t close = fields.rfind(')');
+  if (close == std::string::npos) return false;
+  // After the name: state, parent, group, session, controlling terminal.
+  char state = 0;
+  long parent = 0, group = 0, session = 0;
+  unsigned long terminal = 0;
+  if (std::sscanf(fields.c_str() + close + 1, " %c %ld %ld %ld %lu", &state, &parent, &group,
+                  &session, &terminal) != 5)
+    return false;
+  struct stat device {};
+  if (fstat(terminal_fd, &device) != 0) return false;
+  // The kernel's encoding of a device number there: minor's low byte, the
+  // major, then the rest of the minor.
+  const unsigned long major_part = (terminal >> 8) & 0xfff;
+  const unsigned long minor_part = (terminal & 0xff) | ((terminal >> 12) & 0xfff00);
+  return session == pid && major_part == major(device.st_rdev) &&
+         minor_part == minor(device.st_rdev);
 }
 
 pid_t child_running(pid_t parent, const std::string& path) {
@@ -517,8 +574,12 @@ std::string settings_difference(const termios& expected, const termios& actual) 
 
 void PrintTo(const e2e_case& c, std::ostream* os) { *os << c.name; }
 
+bool limits_apply() { return emulator.empty() && !checked; }
+
 bool applies(const e2e_case& c) {
-  return !(windows && c.native_only != nullptr) && !(checked && c.huge);
+  // A cross build's programs run under qemu-user, a gigabyte in a minute or more.
+  const bool slow = checked || !self_emulator.empty();
+  return !(windows && c.native_only != nullptr) && !(slow && c.huge);
 }
 
 std::vector<only_where> instance_where(bool holds, const char* name) {
@@ -617,7 +678,7 @@ run_result run_program(const std::string& dir, const e2e_case& c, const std::str
     if (run_as_nobody) {
       if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(126);
     }
-    if (c.address_space_limit != 0 && !windows && !checked) {
+    if (c.address_space_limit != 0 && limits_apply()) {
       struct rlimit limit = {c.address_space_limit, c.address_space_limit};
       setrlimit(RLIMIT_AS, &limit);
     }
@@ -675,18 +736,21 @@ run_result run_program(const std::string& dir, const e2e_case& c, const std::str
   return result;
 }
 
+run_result run_tool(const std::string& dir, const e2e_case& c, const std::string& tool,
+                    const std::string& standard_input) {
+  const std::vector<std::string> emulated = emulator;
+  emulator.clear();
+  run_result r = run_program(dir, c, tool, standard_input);
+  emulator = emulated;
+  return r;
+}
+
 run_result run_in_shell(const std::string& dir, const char* name, const std::string& script,
                         const std::string& standard_input) {
   std::vector<std::string> arguments = {"-c", script, "sh"};
-  arguments.insert(arguments.end(), emulator.begin(), emulator.end());
-  arguments.push_back(list_program_path);
-  // The shell itself runs natively; the emulator is in its arguments.
-  const std::vector<std::string> emulated = emulator;
-  emulator.clear();
-  run_result r =
-      run_program(dir, {.name = name, .arguments = arguments}, "/bin/sh", standard_input);
-  emulator = emulated;
-  return r;
+  const std::vector<std::string> list = list_command({});
+  arguments.insert(arguments.end(), list.begin(), list.end());
+  return run_tool(dir, {.name = name, .arguments = arguments}, "/bin/sh", standard_input);
 }
 
 fed_run list_fed_in_pieces(const std::string& dir, const std::vector<std::string>& arguments,

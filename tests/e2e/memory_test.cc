@@ -108,7 +108,15 @@ class memory_test : public in_temp_dir<e2e_case> {};
 
 TEST_P(memory_test, transcript) { check_case(dir_.path, GetParam()); }
 
-INSTANTIATE_TEST_SUITE_P(cases, memory_test, testing::ValuesIn(applicable(kMemory)), case_name());
+// A case whose transcript its limit decides runs only where the limit is set.
+INSTANTIATE_TEST_SUITE_P(cases, memory_test,
+                         testing::ValuesIn(cases_where(kMemory,
+                                                       [](const e2e_case& c) {
+                                                         return applies(c) &&
+                                                                (c.native_only != kEmulatorNeedsMore ||
+                                                                 limits_apply());
+                                                       })),
+                         case_name());
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(memory_test);
 
 // ---------------------------------------------------------------------------
@@ -147,9 +155,10 @@ TEST_P(memory_limits, every_limit_gives_a_whole_transcript) {
   EXPECT_GT(short_runs, 0);
 }
 
-// Wine, valgrind and the sanitizers need more address space than the limits.
+// Wine, valgrind and the sanitizers need more address space than the limits,
+// and under qemu-user no limit is set at all.
 INSTANTIATE_TEST_SUITE_P(, memory_limits,
-                         testing::ValuesIn(instance_where(!windows && !checked, "native")),
+                         testing::ValuesIn(instance_where(limits_apply(), "native")),
                          case_name());
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(memory_limits);
 

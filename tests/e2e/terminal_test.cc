@@ -267,7 +267,7 @@ TEST_P(output_elsewhere_test, pause_leaves_the_terminal_as_it_was) {
   std::string shown;
   bool prompted = read_until(terminal.master, shown, prompt, 20);
   // Only a run whose controlling terminal it is leads the terminal's session.
-  const bool leads_the_session = tcgetsid(terminal.master) == run.pid();
+  const bool leads_the_session = leads_session_of(run.pid(), terminal.slave);
   // Through cat the transcript may reach the terminal after the prompt, or
   // around it.
   if (c.out == output_to::pipe_into_cat) {
@@ -540,7 +540,7 @@ struct job_event {
     job_member how{.group = group, .foreground = !c.background};
     std::vector<std::string> command = args;
     if (pager) {
-      command = {test_program_path, "--act-as-pager", pager_release};
+      command = helper_command({"--act-as-pager", pager_release});
       how.in_fd = pager_pipe[0];
     } else {
       how.ignored = c.ignored;
@@ -1017,7 +1017,7 @@ TEST_P(real_shell_test, terminal_as_the_shell_had_it) {
   const std::string wait_command = "head -c 1 wait.fifo >/dev/null";
   const std::vector<std::pair<std::string, std::string>> words = {
       {"KILL", r.shell == "dash"s ? "kill %1; kill -CONT %1" : "kill %1"},
-      {"PAGER", shell_quoted({test_program_path, "--act-as-pager", "pager.fifo"})},
+      {"PAGER", shell_quoted(helper_command({"--act-as-pager", "pager.fifo"}))},
       {"WAIT", wait_command},
       {"P", shell_quoted(program_command({"letter.txt"}))},
   };
