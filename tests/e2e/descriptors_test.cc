@@ -107,7 +107,13 @@ TEST_P(interrupted_write, is_written_again) {
   EXPECT_EQ(WEXITSTATUS(run.status()), c.status);
 }
 
-// Signals, sockets and /proc: a native POSIX run only.
+// Signals, sockets and /proc: a POSIX run as it runs natively (under
+// qemu-user too, not under valgrind).
+bool posix_run() { return !windows && runs_as_native(); }
+
+// A run whose waits in /proc/PID/syscall are read by this test program's
+// numbers: a native POSIX run only (under qemu-user the run is a host
+// process, making the host's calls).
 bool native_posix() { return !windows && emulator.empty(); }
 
 // A case of either program, natively: spellcheck's, or spellcheck-list's
@@ -256,7 +262,7 @@ TEST_P(input_twice, is_refused_by_what_it_is) {
 INSTANTIATE_TEST_SUITE_P(cases, input_twice,
                          testing::ValuesIn(cases_where(kInputTwiceCases,
                                                        [](const input_twice_case&) {
-                                                         return native_posix() &&
+                                                         return posix_run() &&
                                                                 !list_program_path.empty();
                                                        })),
                          case_name());
@@ -377,7 +383,7 @@ TEST_P(write_bounds, every_write_ends_a_line) {
 INSTANTIATE_TEST_SUITE_P(cases, write_bounds,
                          testing::ValuesIn(cases_where(kWriteBoundsCases,
                                                        [](const write_bounds_case&) {
-                                                         return native_posix() &&
+                                                         return posix_run() &&
                                                                 !list_program_path.empty();
                                                        })),
                          case_name());

@@ -574,6 +574,8 @@ std::string settings_difference(const termios& expected, const termios& actual) 
 
 void PrintTo(const e2e_case& c, std::ostream* os) { *os << c.name; }
 
+bool runs_as_native() { return emulator.empty() || !self_emulator.empty(); }
+
 bool limits_apply() { return emulator.empty() && !checked; }
 
 bool applies(const e2e_case& c) {

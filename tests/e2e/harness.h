@@ -313,6 +313,12 @@ struct e2e_case {
 // cross build's qemu-user.
 bool applies(const e2e_case& c);
 
+// Whether the program runs as it runs natively, signals, stops and
+// descriptors included: with no emulator, or under a cross build's qemu-user,
+// which hands each signal to its guest; not under valgrind, which takes the
+// stop signals and those of a fault for itself.
+bool runs_as_native();
+
 // Whether a run's address-space limit is set: not under an emulator, which
 // reserves address space for itself (qemu-user does not even pass RLIMIT_AS
 // on, and its guest's limit is none), nor under a sanitizer.

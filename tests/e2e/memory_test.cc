@@ -210,10 +210,9 @@ TEST_P(list_memory, within_what_the_count_holds) {
 }
 
 // Whether spellcheck-list's address-space limits mean anything here: an
-// emulator or a sanitizer needs more address space than the limit.
-bool list_limits_apply() {
-  return !list_program_path.empty() && !windows && !checked && emulator.empty();
-}
+// emulator or a sanitizer needs more address space than the limit (and
+// qemu-user sets none).
+bool list_limits_apply() { return !list_program_path.empty() && limits_apply(); }
 
 INSTANTIATE_TEST_SUITE_P(cases, list_memory,
                          testing::ValuesIn(cases_where(kListMemory, [](const list_memory_case&) {
@@ -360,9 +359,7 @@ TEST_P(same_limits, more_files_need_no_more) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, same_limits,
-                         testing::ValuesIn(instance_where(!list_program_path.empty() && !windows &&
-                                                              !checked && emulator.empty(),
-                                                          "native")),
+                         testing::ValuesIn(instance_where(list_limits_apply(), "native")),
                          case_name());
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(same_limits);
 
