@@ -34,11 +34,12 @@ inline std::vector<const kernel_set*> every_kernel_set() {
   return sets;
 }
 
-// The sets with vector kernels: every set but the portable one.
+// The sets with a document classifier: every set but the portable one,
+// the emulated ones included.
 inline std::vector<const kernel_set*> vector_kernel_sets() {
   std::vector<const kernel_set*> sets;
-  for (const kernel_set& set : kernel_sets())
-    if (set.classify != nullptr) sets.push_back(&set);
+  for (const kernel_set* set : every_kernel_set())
+    if (set->classify != nullptr) sets.push_back(set);
   return sets;
 }
 

@@ -50,6 +50,11 @@ const choice_case kChoices[] = {
     {"upper_case_avx512", "AVX512", "avx512", "avx512"},
     {"unknown_with_avx512", "avx512bw", "avx512", "avx512"},
     {"avx512_the_cpu_lacks", "avx512", "avx2", "avx2"},
+    {"unset_with_neon", nullptr, "neon", "neon"},
+    {"neon", "neon", "neon", "neon"},
+    {"portable_below_neon", "portable", "neon", "portable"},
+    {"upper_case_neon", "NEON", "neon", "neon"},
+    {"an_x86_set_on_arm", "avx2", "neon", "neon"},
 };
 
 bool in_this_build(const char* name) {

@@ -10,7 +10,7 @@
 #include "kernels/kernels.h"
 
 // Every such set of this CPU family, none where the family has none. Each
-// is named after its set and "_simde" ("avx512_simde"), runs on any CPU,
-// and classifies the document with the kernel of the fastest set this CPU
-// runs.
+// is named after its set and "_simde" ("avx512_simde", "neon_simde") and
+// runs on any CPU; one without a classifier of its own classifies the
+// document with the kernel of the fastest set this CPU runs.
 const std::vector<kernel_set>& emulated_kernel_sets();
