@@ -39,8 +39,11 @@ if [ ${#need[@]} -gt 0 ]; then
   $sudo apt-get install -y -qq "${need[@]}" >/dev/null
 fi
 
-cmake -S . -B build-arm64-bench --toolchain cmake/aarch64-linux-gnu.cmake \
-  -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+# The toolchain is read when the build directory is made, and only then.
+toolchain=()
+[ -f build-arm64-bench/CMakeCache.txt ] || toolchain=(--toolchain cmake/aarch64-linux-gnu.cmake)
+cmake -S . -B build-arm64-bench "${toolchain[@]}" -DCMAKE_BUILD_TYPE=Release \
+  -DBUILD_TESTING=OFF >/dev/null
 cmake --build build-arm64-bench -j "${CMAKE_BUILD_PARALLEL_LEVEL:-4}" >/dev/null
 
 sets=(portable)
