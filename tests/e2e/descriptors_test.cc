@@ -111,15 +111,10 @@ TEST_P(interrupted_write, is_written_again) {
 // qemu-user too, not under valgrind).
 bool posix_run() { return !windows && runs_as_native(); }
 
-// A run whose waits in /proc/PID/syscall are read by this test program's
-// numbers: a native POSIX run only (under qemu-user the run is a host
-// process, making the host's calls).
-bool native_posix() { return !windows && emulator.empty(); }
-
-// A case of either program, natively: spellcheck's, or spellcheck-list's
+// A case of either program, run so: spellcheck's, or spellcheck-list's
 // where it was built.
 bool native_case_applies(bool count_program) {
-  return native_posix() && (count_program || !list_program_path.empty());
+  return posix_run() && (count_program || !list_program_path.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(cases, interrupted_write,

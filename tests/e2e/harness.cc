@@ -7,19 +7,23 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/select.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/syscall.h>
+#include <sys/uio.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utmp.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "tests/temp_dir.h"
 
@@ -451,48 +455,152 @@ bool at_rest(pid_t pid) {
 
 namespace {
 
-// The calls that wait, as this architecture numbers them. Newer ones (arm64)
-// have no poll or select of their own: the C library makes those of ppoll
-// and pselect6.
-const long kInputWaits[] = {SYS_read, SYS_pselect6, SYS_ppoll,
-#ifdef SYS_select
-                            SYS_select,
-#endif
-#ifdef SYS_poll
-                            SYS_poll,
-#endif
-};
-const long kOutputWaits[] = {SYS_write, SYS_writev, SYS_ppoll,
-#ifdef SYS_poll
-                             SYS_poll,
-#endif
+// A call that a thread of this process makes on a pipe of its own and that
+// waits there, and how the test knows it in /proc/.../syscall: the argument
+// that holds (the descriptor, the count of descriptors) and its value.
+struct waiting_call {
+  std::function<void(int read_end, int write_end)> make;  // in the thread
+  int argument;                                             // 0 or 1
+  std::function<long(int read_end, int write_end)> value;
+  bool to_write = false;  // waits for room on a full pipe, not for input
 };
 
+// The number that the kernel shows for `call` as this test program's C
+// library makes it: a thread makes it, and its /proc entry is read while it
+// waits. That is the number a program of the same build shows for it,
+// natively or under the same emulator (under qemu-user the host's, which
+// no header of the target names); its arguments tell the call from anything
+// else the thread may wait in on its way.
+long number_of(const waiting_call& call) {
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC) != 0) return -1;
+  if (call.to_write) {
+    fcntl(ends[1], F_SETFL, O_NONBLOCK);
+    static const char filler[4096] = {};
+    while (write(ends[1], filler, sizeof filler) > 0) {
+    }
+    fcntl(ends[1], F_SETFL, 0);
+  }
+  std::atomic<pid_t> thread_id{0};
+  std::thread waiter([&] {
+    thread_id = static_cast<pid_t>(syscall(SYS_gettid));
+    call.make(ends[0], ends[1]);
+  });
+  long number = -1;
+  wait_until(
+      [&] {
+        if (thread_id == 0) return false;
+        const std::string task =
+            "/proc/" + std::to_string(getpid()) + "/task/" + std::to_string(thread_id);
+        std::istringstream line(read_all(task + "/syscall"));
+        long n = -1;
+        std::string arguments[2];
+        if (!(line >> n >> arguments[0] >> arguments[1])) return false;
+        if (std::strtol(arguments[call.argument].c_str(), nullptr, 16) !=
+            call.value(ends[0], ends[1]))
+          return false;
+        number = n;
+        return true;
+      },
+      20);
+  // Room for the writer, or input for the reader.
+  static char drained[1 << 16];
+  if (call.to_write) {
+    fcntl(ends[0], F_SETFL, O_NONBLOCK);
+    while (read(ends[0], drained, sizeof drained) > 0) {
+    }
+  } else if (write(ends[1], "x", 1) != 1)
+    number = -1;
+  waiter.join();
+  close(ends[0]);
+  close(ends[1]);
+  return number;
+}
+
+long descriptor(int read_end, int) { return read_end; }
+long one(int, int) { return 1; }
+long past_the_reader(int read_end, int) { return read_end + 1; }
+
+void read_one(int read_end, int) {
+  char byte;
+  if (read(read_end, &byte, 1) < 0) return;
+}
+void poll_one(int read_end, int) {
+  pollfd p = {read_end, POLLIN, 0};
+  poll(&p, 1, -1);
+}
+void ppoll_one(int read_end, int) {
+  pollfd p = {read_end, POLLIN, 0};
+  ppoll(&p, 1, nullptr, nullptr);
+}
+void select_one(int read_end, int) {
+  fd_set set;
+  FD_ZERO(&set);
+  FD_SET(read_end, &set);
+  select(read_end + 1, &set, nullptr, nullptr, nullptr);
+}
+void pselect_one(int read_end, int) {
+  fd_set set;
+  FD_ZERO(&set);
+  FD_SET(read_end, &set);
+  pselect(read_end + 1, &set, nullptr, nullptr, nullptr, nullptr);
+}
+void write_one(int, int write_end) {
+  if (write(write_end, "x", 1) < 0) return;
+}
+void writev_one(int, int write_end) {
+  char byte = 'x';
+  iovec piece = {&byte, 1};
+  if (writev(write_end, &piece, 1) < 0) return;
+}
+void poll_for_room(int, int write_end) {
+  pollfd p = {write_end, POLLOUT, 0};
+  poll(&p, 1, -1);
+}
+
+// The numbers of the calls a run waits in, learned once.
+const std::vector<long>& numbers_of(const std::vector<waiting_call>& calls,
+                                    std::vector<long>& learned) {
+  if (learned.empty())
+    for (const waiting_call& call : calls) learned.push_back(number_of(call));
+  return learned;
+}
+
+const std::vector<long>& input_waits() {
+  static std::vector<long> learned;
+  return numbers_of({{read_one, 0, descriptor},
+                     {poll_one, 1, one},
+                     {ppoll_one, 1, one},
+                     {select_one, 0, past_the_reader},
+                     {pselect_one, 0, past_the_reader}},
+                    learned);
+}
+
+const std::vector<long>& output_waits() {
+  static std::vector<long> learned;
+  const auto writer = [](int, int write_end) -> long { return write_end; };
+  return numbers_of({{write_one, 0, writer, true},
+                     {writev_one, 0, writer, true},
+                     {poll_for_room, 1, one, true}},
+                    learned);
+}
+
 // Whether the process is asleep in one of `calls`.
-template <std::size_t n>
-bool asleep_in(pid_t pid, const long (&calls)[n]) {
+bool asleep_in(pid_t pid, const std::vector<long>& calls) {
   if (state_of(pid) != 'S') return false;
   std::istringstream call(read_all("/proc/" + std::to_string(pid) + "/syscall"));
   long number = -1;
   if (!(call >> number)) return false;  // "running"
-  return std::find(std::begin(calls), std::end(calls), number) != std::end(calls);
+  return std::find(calls.begin(), calls.end(), number) != calls.end();
 }
 
 }  // namespace
 
-bool waiting_for_input(pid_t pid) { return asleep_in(pid, kInputWaits); }
+bool waiting_for_input(pid_t pid) { return asleep_in(pid, input_waits()); }
 
-bool waiting_to_write(pid_t pid) { return asleep_in(pid, kOutputWaits); }
+bool waiting_to_write(pid_t pid) { return asleep_in(pid, output_waits()); }
 
-long read_call_number() {
-  // Read off this process's own entry while it reads that entry.
-  static const long number = [] {
-    std::istringstream call(read_all("/proc/thread-self/syscall"));
-    long n = -1;
-    return call >> n ? n : -1;
-  }();
-  return number;
-}
+long read_call_number() { return input_waits()[0]; }
 
 bool leads_session_of(pid_t pid, int terminal_fd) {
   const std::string fields = read_all("/proc/" + std::to_string(pid) + "/stat");

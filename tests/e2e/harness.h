@@ -247,10 +247,12 @@ bool at_rest(pid_t pid);
 bool waiting_for_input(pid_t pid);
 // Asleep in a write, or in a poll that waits to write.
 bool waiting_to_write(pid_t pid);
-// Both of those read the numbers of this test program's architecture, and
-// so hold for native runs only. The number /proc/PID/syscall shows for a
-// read() of the program under test, emulated or not: under qemu-user both
-// this test program and the program are host processes calling the host's.
+// Both know the calls by the numbers that this test program's own calls
+// show, learned once: they hold for the program under test, which is of the
+// same build and runs the same way (under qemu-user both are host processes
+// making the host's calls), and for the host's programs (a shell) only where
+// this test program is one of them.
+// The number /proc/PID/syscall shows for the program's read().
 long read_call_number();
 // Whether the process leads the session whose controlling terminal is the
 // one open on `terminal_fd`, as /proc says (an emulator may not pass

@@ -945,9 +945,9 @@ void PrintTo(const shell_run& r, std::ostream* os) { *os << r.shell << " " << r.
 // Every case through each shell that is installed. Under valgrind, which
 // takes stop signals for itself and never stops, none: the plain and
 // sanitizer runs have them. Under a cross build's qemu-user none either:
-// the shell is a host process whose waits waiting_for_input() reads by this
-// test program's numbers, not the host's, and child_running() finds the run
-// by its executable, which is qemu there.
+// the shell is a host program, whose waits (poll, select) this test program
+// of another architecture cannot make to learn their numbers from, and
+// child_running() finds the run by its executable, which is qemu there.
 std::vector<shell_run> shell_runs() {
   std::vector<shell_run> runs;
   if (!posix_pause() || !emulator.empty()) return runs;
