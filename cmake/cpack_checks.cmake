@@ -8,6 +8,16 @@ if(CPACK_GENERATOR STREQUAL "DEB" AND NOT CPACK_DEBIAN_PACKAGE_MAINTAINER)
     "or set DEBFULLNAME and DEBEMAIL before configuring, then run cpack again.")
 endif()
 
+# A cross build's .deb would be named for the host's architecture (cpack
+# asks dpkg), and dpkg-shlibdeps finds none of the target's libraries in the
+# host's package database: it is made from a native build on the target.
+if(CPACK_GENERATOR STREQUAL "DEB" AND CPACK_SPELLCHECK_CROSS_TARGET)
+  message(FATAL_ERROR
+    "This build is cross-compiled for ${CPACK_SPELLCHECK_CROSS_TARGET}, and a Debian "
+    "package of it would be labelled with this machine's architecture and lack its "
+    "dependencies. Make the package from a native build on the target instead.")
+endif()
+
 # A package without its dependencies looks fine and is broken: cpack names
 # them with dpkg-shlibdeps (and needs `file` to find the binaries), and
 # without those tools it would quietly write no Depends at all.

@@ -103,6 +103,9 @@ set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 # Read by cpack when it packages, not when CMake configures: a build needs
 # no maintainer, a package does.
 set(CPACK_SPELLCHECK_RELEASE_EPOCH ${SPELLCHECK_RELEASE_EPOCH})
+if(CMAKE_CROSSCOMPILING)
+  set(CPACK_SPELLCHECK_CROSS_TARGET ${CMAKE_SYSTEM_PROCESSOR})
+endif()
 set(CPACK_SPELLCHECK_LINTIAN_OVERRIDES ${PROJECT_SOURCE_DIR}/packaging/lintian-overrides)
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/cpack_deb_files.cmake)
 set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/cpack_deb_modes.cmake)

@@ -44,11 +44,13 @@ inline std::vector<const kernel_set*> vector_kernel_sets() {
 }
 
 // Names the instances of a suite by vector instruction set: kernels/avx2, ...
+// A family without vector kernels (the portable code alone) has none.
 #define INSTANTIATE_ON_EACH_VECTOR_SET(suite)                                        \
   INSTANTIATE_TEST_SUITE_P(kernels, suite, testing::ValuesIn(vector_kernel_sets()), \
                            [](const testing::TestParamInfo<const kernel_set*>& info) { \
                              return std::string(info.param->name);                  \
-                           })
+                           });                                                      \
+  GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(suite)
 
 // Names the instances of a suite by instruction set: paths/avx2, ...,
 // paths/avx512_simde.

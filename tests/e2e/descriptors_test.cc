@@ -107,13 +107,14 @@ TEST_P(interrupted_write, is_written_again) {
   EXPECT_EQ(WEXITSTATUS(run.status()), c.status);
 }
 
-// Signals, sockets and /proc: a native POSIX run only.
-bool native_posix() { return !windows && emulator.empty(); }
+// Signals, sockets and /proc: a POSIX run as it runs natively (under
+// qemu-user too, not under valgrind).
+bool posix_run() { return !windows && runs_as_native(); }
 
-// A case of either program, natively: spellcheck's, or spellcheck-list's
+// A case of either program, run so: spellcheck's, or spellcheck-list's
 // where it was built.
 bool native_case_applies(bool count_program) {
-  return native_posix() && (count_program || !list_program_path.empty());
+  return posix_run() && (count_program || !list_program_path.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(cases, interrupted_write,
@@ -256,7 +257,7 @@ TEST_P(input_twice, is_refused_by_what_it_is) {
 INSTANTIATE_TEST_SUITE_P(cases, input_twice,
                          testing::ValuesIn(cases_where(kInputTwiceCases,
                                                        [](const input_twice_case&) {
-                                                         return native_posix() &&
+                                                         return posix_run() &&
                                                                 !list_program_path.empty();
                                                        })),
                          case_name());
@@ -377,7 +378,7 @@ TEST_P(write_bounds, every_write_ends_a_line) {
 INSTANTIATE_TEST_SUITE_P(cases, write_bounds,
                          testing::ValuesIn(cases_where(kWriteBoundsCases,
                                                        [](const write_bounds_case&) {
-                                                         return native_posix() &&
+                                                         return posix_run() &&
                                                                 !list_program_path.empty();
                                                        })),
                          case_name());

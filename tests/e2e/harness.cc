@@ -7,18 +7,23 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/select.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/syscall.h>
+#include <sys/uio.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utmp.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "tests/temp_dir.h"
 
@@ -30,6 +35,7 @@ bool windows = false;
 bool checked = false;
 std::string pause_prompt = "Press any key to continue... ";
 std::string test_program_path;
+std::vector<std::string> self_emulator;
 
 std::string render_expected(const std::string& transcript) {
   std::string out;
@@ -175,6 +181,13 @@ std::vector<std::string> list_command(const std::vector<std::string>& arguments)
 
 std::vector<std::string> fix_command(const std::vector<std::string>& arguments) {
   return command_of(fix_program_path, arguments);
+}
+
+std::vector<std::string> helper_command(const std::vector<std::string>& arguments) {
+  std::vector<std::string> args = self_emulator;
+  args.push_back(test_program_path);
+  args.insert(args.end(), arguments.begin(), arguments.end());
+  return args;
 }
 
 void exec_command(std::vector<std::string> args) {
@@ -445,22 +458,174 @@ bool at_rest(pid_t pid) {
   return (pending & ~status_mask(status, "SigBlk")) == 0 && state_of(pid) == 'S';
 }
 
-bool waiting_for_input(pid_t pid) {
-  if (state_of(pid) != 'S') return false;
-  std::istringstream call(read_all("/proc/" + std::to_string(pid) + "/syscall"));
+namespace {
+
+// A call that a thread of this process makes on a pipe of its own and that
+// waits there, and how the test knows it in /proc/.../syscall: the argument
+// that holds (the descriptor, the count of descriptors) and its value.
+struct waiting_call {
+  std::function<void(int read_end, int write_end)> make;  // in the thread
+  int argument;                                             // 0 or 1
+  std::function<long(int read_end, int write_end)> value;
+  bool to_write = false;  // waits for room on a full pipe, not for input
+};
+
+// The number that the kernel shows for `call` as this test program's C
+// library makes it: a thread makes it, and its /proc entry is read while it
+// waits. That is the number a program of the same build shows for it,
+// natively or under the same emulator (under qemu-user the host's, which
+// no header of the target names); its arguments tell the call from anything
+// else the thread may wait in on its way.
+long number_of(const waiting_call& call) {
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC) != 0) return -1;
+  if (call.to_write) {
+    fcntl(ends[1], F_SETFL, O_NONBLOCK);
+    static const char filler[4096] = {};
+    while (write(ends[1], filler, sizeof filler) > 0) {
+    }
+    fcntl(ends[1], F_SETFL, 0);
+  }
+  std::atomic<pid_t> thread_id{0};
+  std::thread waiter([&] {
+    thread_id = static_cast<pid_t>(syscall(SYS_gettid));
+    call.make(ends[0], ends[1]);
+  });
   long number = -1;
-  if (!(call >> number)) return false;  // "running"
-  return number == SYS_read || number == SYS_pselect6 || number == SYS_select ||
-         number == SYS_poll || number == SYS_ppoll;
+  wait_until(
+      [&] {
+        if (thread_id == 0) return false;
+        const std::string task =
+            "/proc/" + std::to_string(getpid()) + "/task/" + std::to_string(thread_id);
+        std::istringstream line(read_all(task + "/syscall"));
+        long n = -1;
+        std::string arguments[2];
+        if (!(line >> n >> arguments[0] >> arguments[1])) return false;
+        if (std::strtol(arguments[call.argument].c_str(), nullptr, 16) !=
+            call.value(ends[0], ends[1]))
+          return false;
+        number = n;
+        return true;
+      },
+      20);
+  // Room for the writer, or input for the reader.
+  static char drained[1 << 16];
+  if (call.to_write) {
+    fcntl(ends[0], F_SETFL, O_NONBLOCK);
+    while (read(ends[0], drained, sizeof drained) > 0) {
+    }
+  } else if (write(ends[1], "x", 1) != 1)
+    number = -1;
+  waiter.join();
+  close(ends[0]);
+  close(ends[1]);
+  return number;
 }
 
-bool waiting_to_write(pid_t pid) {
+long descriptor(int read_end, int) { return read_end; }
+long one(int, int) { return 1; }
+long past_the_reader(int read_end, int) { return read_end + 1; }
+
+void read_one(int read_end, int) {
+  char byte;
+  if (read(read_end, &byte, 1) < 0) return;
+}
+void poll_one(int read_end, int) {
+  pollfd p = {read_end, POLLIN, 0};
+  poll(&p, 1, -1);
+}
+void ppoll_one(int read_end, int) {
+  pollfd p = {read_end, POLLIN, 0};
+  ppoll(&p, 1, nullptr, nullptr);
+}
+void select_one(int read_end, int) {
+  fd_set set;
+  FD_ZERO(&set);
+  FD_SET(read_end, &set);
+  select(read_end + 1, &set, nullptr, nullptr, nullptr);
+}
+void pselect_one(int read_end, int) {
+  fd_set set;
+  FD_ZERO(&set);
+  FD_SET(read_end, &set);
+  pselect(read_end + 1, &set, nullptr, nullptr, nullptr, nullptr);
+}
+void write_one(int, int write_end) {
+  if (write(write_end, "x", 1) < 0) return;
+}
+void writev_one(int, int write_end) {
+  char byte = 'x';
+  iovec piece = {&byte, 1};
+  if (writev(write_end, &piece, 1) < 0) return;
+}
+void poll_for_room(int, int write_end) {
+  pollfd p = {write_end, POLLOUT, 0};
+  poll(&p, 1, -1);
+}
+
+// The numbers of the calls a run waits in, learned once.
+const std::vector<long>& numbers_of(const std::vector<waiting_call>& calls,
+                                    std::vector<long>& learned) {
+  if (learned.empty())
+    for (const waiting_call& call : calls) learned.push_back(number_of(call));
+  return learned;
+}
+
+const std::vector<long>& input_waits() {
+  static std::vector<long> learned;
+  return numbers_of({{read_one, 0, descriptor},
+                     {poll_one, 1, one},
+                     {ppoll_one, 1, one},
+                     {select_one, 0, past_the_reader},
+                     {pselect_one, 0, past_the_reader}},
+                    learned);
+}
+
+const std::vector<long>& output_waits() {
+  static std::vector<long> learned;
+  const auto writer = [](int, int write_end) -> long { return write_end; };
+  return numbers_of({{write_one, 0, writer, true},
+                     {writev_one, 0, writer, true},
+                     {poll_for_room, 1, one, true}},
+                    learned);
+}
+
+// Whether the process is asleep in one of `calls`.
+bool asleep_in(pid_t pid, const std::vector<long>& calls) {
   if (state_of(pid) != 'S') return false;
   std::istringstream call(read_all("/proc/" + std::to_string(pid) + "/syscall"));
   long number = -1;
   if (!(call >> number)) return false;  // "running"
-  return number == SYS_write || number == SYS_writev || number == SYS_poll ||
-         number == SYS_ppoll;
+  return std::find(calls.begin(), calls.end(), number) != calls.end();
+}
+
+}  // namespace
+
+bool waiting_for_input(pid_t pid) { return asleep_in(pid, input_waits()); }
+
+bool waiting_to_write(pid_t pid) { return asleep_in(pid, output_waits()); }
+
+long read_call_number() { return input_waits()[0]; }
+
+bool leads_session_of(pid_t pid, int terminal_fd) {
+  const std::string fields = read_all("/proc/" + std::to_string(pid) + "/stat");
+  const std::size_t close = fields.rfind(')');
+  if (close == std::string::npos) return false;
+  // After the name: state, parent, group, session, controlling terminal.
+  char state = 0;
+  long parent = 0, group = 0, session = 0;
+  unsigned long terminal = 0;
+  if (std::sscanf(fields.c_str() + close + 1, " %c %ld %ld %ld %lu", &state, &parent, &group,
+                  &session, &terminal) != 5)
+    return false;
+  struct stat device {};
+  if (fstat(terminal_fd, &device) != 0) return false;
+  // The kernel's encoding of a device number there: minor's low byte, the
+  // major, then the rest of the minor.
+  const unsigned long major_part = (terminal >> 8) & 0xfff;
+  const unsigned long minor_part = (terminal & 0xff) | ((terminal >> 12) & 0xfff00);
+  return session == pid && major_part == major(device.st_rdev) &&
+         minor_part == minor(device.st_rdev);
 }
 
 pid_t child_running(pid_t parent, const std::string& path) {
@@ -522,8 +687,14 @@ std::string settings_difference(const termios& expected, const termios& actual) 
 
 void PrintTo(const e2e_case& c, std::ostream* os) { *os << c.name; }
 
+bool runs_as_native() { return emulator.empty() || !self_emulator.empty(); }
+
+bool limits_apply() { return emulator.empty() && !checked; }
+
 bool applies(const e2e_case& c) {
-  return !(windows && c.native_only != nullptr) && !(checked && c.huge);
+  // A cross build's programs run under qemu-user, a gigabyte in a minute or more.
+  const bool slow = checked || !self_emulator.empty();
+  return !(windows && c.native_only != nullptr) && !(slow && c.huge);
 }
 
 std::vector<only_where> instance_where(bool holds, const char* name) {
@@ -622,7 +793,7 @@ run_result run_program(const std::string& dir, const e2e_case& c, const std::str
     if (run_as_nobody) {
       if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(126);
     }
-    if (c.address_space_limit != 0 && !windows && !checked) {
+    if (c.address_space_limit != 0 && limits_apply()) {
       struct rlimit limit = {c.address_space_limit, c.address_space_limit};
       setrlimit(RLIMIT_AS, &limit);
     }
@@ -680,18 +851,21 @@ run_result run_program(const std::string& dir, const e2e_case& c, const std::str
   return result;
 }
 
+run_result run_tool(const std::string& dir, const e2e_case& c, const std::string& tool,
+                    const std::string& standard_input) {
+  const std::vector<std::string> emulated = emulator;
+  emulator.clear();
+  run_result r = run_program(dir, c, tool, standard_input);
+  emulator = emulated;
+  return r;
+}
+
 run_result run_in_shell(const std::string& dir, const char* name, const std::string& script,
                         const std::string& standard_input) {
   std::vector<std::string> arguments = {"-c", script, "sh"};
-  arguments.insert(arguments.end(), emulator.begin(), emulator.end());
-  arguments.push_back(list_program_path);
-  // The shell itself runs natively; the emulator is in its arguments.
-  const std::vector<std::string> emulated = emulator;
-  emulator.clear();
-  run_result r =
-      run_program(dir, {.name = name, .arguments = arguments}, "/bin/sh", standard_input);
-  emulator = emulated;
-  return r;
+  const std::vector<std::string> list = list_command({});
+  arguments.insert(arguments.end(), list.begin(), list.end());
+  return run_tool(dir, {.name = name, .arguments = arguments}, "/bin/sh", standard_input);
 }
 
 fed_run list_fed_in_pieces(const std::string& dir, const std::vector<std::string>& arguments,

@@ -27,10 +27,16 @@ extern bool windows;
 extern bool checked;  // under valgrind or a sanitizer: no address-space limits, no huge files
 extern std::string pause_prompt;  // the Windows interpreter's prompt
 extern std::string test_program_path;  // this test program, for the helpers it can act as
+// The command that runs this test program itself, where it runs under one (a
+// cross build's qemu-user, which runs a host program that the test starts
+// natively but cannot start a target one without binfmt_misc).
+extern std::vector<std::string> self_emulator;
 
 // Helpers the test program can act as, in a process of their own. The pager
 // takes the terminal once `release_path`, a FIFO, gives it a byte.
 [[noreturn]] void act_as_pager(const std::string& release_path);
+// The command line that starts this test program as a helper.
+std::vector<std::string> helper_command(const std::vector<std::string>& arguments);
 
 // The prompt of the program's own pause on a terminal.
 inline const std::string kPrompt = "Press any key to continue . . .";
@@ -244,6 +250,17 @@ bool at_rest(pid_t pid);
 bool waiting_for_input(pid_t pid);
 // Asleep in a write, or in a poll that waits to write.
 bool waiting_to_write(pid_t pid);
+// Both know the calls by the numbers that this test program's own calls
+// show, learned once: they hold for the program under test, which is of the
+// same build and runs the same way (under qemu-user both are host processes
+// making the host's calls), and for the host's programs (a shell) only where
+// this test program is one of them.
+// The number /proc/PID/syscall shows for the program's read().
+long read_call_number();
+// Whether the process leads the session whose controlling terminal is the
+// one open on `terminal_fd`, as /proc says (an emulator may not pass
+// TIOCGSID on: qemu-user 7.2 does not).
+bool leads_session_of(pid_t pid, int terminal_fd);
 // The child of `parent` that runs the file at `path`, or -1.
 pid_t child_running(pid_t parent, const std::string& path);
 
@@ -291,14 +308,26 @@ struct e2e_case {
   rlim_t address_space_limit = 0;      // RLIMIT_AS for the run; 0 leaves it alone
   const char* native_only = nullptr;   // why the case cannot run on a Windows build
   std::string windows_stdout = "";     // where Windows text mode gives another transcript
-  bool huge = false;                   // a gigabyte or more: too slow under valgrind
+  bool huge = false;                   // a gigabyte or more: too slow under valgrind or qemu
   std::uint64_t peak_rss_limit = 0;    // bytes the run may hold at its peak; 0: not measured
   std::string piped_from = "";         // input::piped_file: the file, in the case's directory
 };
 
 // Whether the case can run against the program under test: not a native-only
-// case on a Windows build, nor a huge one under valgrind or a sanitizer.
+// case on a Windows build, nor a huge one under valgrind, a sanitizer or a
+// cross build's qemu-user.
 bool applies(const e2e_case& c);
+
+// Whether the program runs as it runs natively, signals, stops and
+// descriptors included: with no emulator, or under a cross build's qemu-user,
+// which hands each signal to its guest; not under valgrind, which takes the
+// stop signals and those of a fault for itself.
+bool runs_as_native();
+
+// Whether a run's address-space limit is set: not under an emulator, which
+// reserves address space for itself (qemu-user does not even pass RLIMIT_AS
+// on, and its guest's limit is none), nor under a sanitizer.
+bool limits_apply();
 
 // The cases of a table that can run against the program under test. Tables
 // are instantiated through this, after the command line is read, so that a
@@ -345,6 +374,12 @@ struct run_result {
 run_result run_program(const std::string& dir, const e2e_case& c,
                        const std::string& program = program_path,
                        const std::string& standard_input = kAnswers);
+
+// Runs `tool`, a program of the host (env, /bin/sh), as the case says, never
+// through the emulator: where the case's arguments start the program under
+// test, list_command() and program_command() give them with the emulator.
+run_result run_tool(const std::string& dir, const e2e_case& c, const std::string& tool,
+                    const std::string& standard_input = kAnswers);
 
 // Runs `script` in `dir` through /bin/sh, which redirects and changes
 // directory as a user's shell does: the script's "$@" is spellcheck-list

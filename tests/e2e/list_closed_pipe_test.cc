@@ -61,11 +61,14 @@ TEST_P(list_closed_pipe, ends_as_the_signal_says) {
                     {.name = c.name, .arguments = document, .stdout_kind = output::closed_pipe},
                     program, missing);
   } else {
-    std::vector<std::string> arguments = {c.signal_action, program};
-    arguments.insert(arguments.end(), document.begin(), document.end());
-    r = run_program(dir_.path,
-                    {.name = c.name, .arguments = arguments, .stdout_kind = output::closed_pipe},
-                    "env", missing);
+    // env(1) sets the signal and becomes the program, through the emulator.
+    std::vector<std::string> arguments = {c.signal_action};
+    const std::vector<std::string> run =
+        c.count_program ? program_command(document) : list_command(document);
+    arguments.insert(arguments.end(), run.begin(), run.end());
+    r = run_tool(dir_.path,
+                 {.name = c.name, .arguments = arguments, .stdout_kind = output::closed_pipe},
+                 "env", missing);
   }
   ASSERT_FALSE(r.timed_out) << "the run did not end";
   if (c.signal != 0) {

@@ -160,17 +160,14 @@ TEST_P(list_write_failure, ends_the_run) {
   while (missing.size() < (8u << 20)) missing += "zz\n";
   // A device as standard output is handed over by a shell, which then
   // becomes the program; SIGPIPE is ignored by env(1), which does the same.
-  run_result r =
-      c.device == nullptr
-          ? run_program(dir_.path,
-                        {.name = c.name,
-                         .arguments = {"--ignore-signal=PIPE", list_program_path, "-"},
-                         .stdout_kind = c.stdout_kind},
-                        "env", missing)
-          : run_program(dir_.path,
-                        {.name = c.name,
-                         .arguments = {"-c", "exec \"$0\" - >"s + c.device, list_program_path}},
-                        "/bin/sh", missing);
+  std::vector<std::string> arguments = {"--ignore-signal=PIPE"};
+  if (c.device != nullptr) arguments = {"-c", "exec \"$@\" - >"s + c.device, "sh"};
+  const std::vector<std::string> list = list_command({});
+  arguments.insert(arguments.end(), list.begin(), list.end());
+  if (c.device == nullptr) arguments.push_back("-");
+  run_result r = run_tool(dir_.path,
+                          {.name = c.name, .arguments = arguments, .stdout_kind = c.stdout_kind},
+                          c.device == nullptr ? "env" : "/bin/sh", missing);
   ASSERT_FALSE(r.timed_out);
   ASSERT_TRUE(WIFEXITED(r.wait_status)) << "ended by signal " << WTERMSIG(r.wait_status);
   EXPECT_EQ(WEXITSTATUS(r.wait_status), 2);

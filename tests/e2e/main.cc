@@ -3,7 +3,12 @@
 //
 // Usage: spellcheck_e2e PROGRAM [--emulator="COMMAND ARGS"] [--windows] [--checked]
 //                       [--pause-prompt=TEXT] [--env=NAME=VALUE...]
-//                       [--list-program=PATH] [--fix-program=PATH] [gtest flags]
+//                       [--list-program=PATH] [--fix-program=PATH]
+//                       [--self-emulator="COMMAND ARGS"] [gtest flags]
+//
+// --self-emulator is the command that runs this test program itself, for
+// the helpers it starts as processes of their own: a cross build runs it,
+// and the programs under test (--emulator), under qemu-user.
 //
 // --windows runs the same cases against a Windows build (through
 // --emulator, e.g. wine). The expected output then differs in exactly two
@@ -37,6 +42,10 @@ int main(int argc, char** argv) {
     else if (arg.rfind("--emulator=", 0) == 0) {
       std::istringstream words(arg.substr(11));
       for (std::string word; words >> word;) emulator.push_back(word);
+    }
+    else if (arg.rfind("--self-emulator=", 0) == 0) {
+      std::istringstream words(arg.substr(16));
+      for (std::string word; words >> word;) self_emulator.push_back(word);
     }
     else if (arg == "--windows")
       windows = true;

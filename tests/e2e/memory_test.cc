@@ -108,7 +108,15 @@ class memory_test : public in_temp_dir<e2e_case> {};
 
 TEST_P(memory_test, transcript) { check_case(dir_.path, GetParam()); }
 
-INSTANTIATE_TEST_SUITE_P(cases, memory_test, testing::ValuesIn(applicable(kMemory)), case_name());
+// A case whose transcript its limit decides runs only where the limit is set.
+INSTANTIATE_TEST_SUITE_P(cases, memory_test,
+                         testing::ValuesIn(cases_where(kMemory,
+                                                       [](const e2e_case& c) {
+                                                         return applies(c) &&
+                                                                (c.native_only != kEmulatorNeedsMore ||
+                                                                 limits_apply());
+                                                       })),
+                         case_name());
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(memory_test);
 
 // ---------------------------------------------------------------------------
@@ -147,9 +155,10 @@ TEST_P(memory_limits, every_limit_gives_a_whole_transcript) {
   EXPECT_GT(short_runs, 0);
 }
 
-// Wine, valgrind and the sanitizers need more address space than the limits.
+// Wine, valgrind and the sanitizers need more address space than the limits,
+// and under qemu-user no limit is set at all.
 INSTANTIATE_TEST_SUITE_P(, memory_limits,
-                         testing::ValuesIn(instance_where(!windows && !checked, "native")),
+                         testing::ValuesIn(instance_where(limits_apply(), "native")),
                          case_name());
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(memory_limits);
 
@@ -201,10 +210,9 @@ TEST_P(list_memory, within_what_the_count_holds) {
 }
 
 // Whether spellcheck-list's address-space limits mean anything here: an
-// emulator or a sanitizer needs more address space than the limit.
-bool list_limits_apply() {
-  return !list_program_path.empty() && !windows && !checked && emulator.empty();
-}
+// emulator or a sanitizer needs more address space than the limit (and
+// qemu-user sets none).
+bool list_limits_apply() { return !list_program_path.empty() && limits_apply(); }
 
 INSTANTIATE_TEST_SUITE_P(cases, list_memory,
                          testing::ValuesIn(cases_where(kListMemory, [](const list_memory_case&) {
@@ -351,9 +359,7 @@ TEST_P(same_limits, more_files_need_no_more) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, same_limits,
-                         testing::ValuesIn(instance_where(!list_program_path.empty() && !windows &&
-                                                              !checked && emulator.empty(),
-                                                          "native")),
+                         testing::ValuesIn(instance_where(list_limits_apply(), "native")),
                          case_name());
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(same_limits);
 

@@ -162,11 +162,10 @@ TEST_P(terminal_test, pause_restores_terminal) {
 // The Windows pause is the interpreter's, not ours.
 bool posix_pause() { return !windows; }
 
-// The signals a faulting instruction or a bad system call raises. Under an
-// emulator (valgrind, the only one that runs these cases) they are the
-// emulator's own: sent from outside they do not reach the program as they
-// would (it never ends, or valgrind ends it without the pause's say); the
-// plain and sanitizer runs have them.
+// The signals a faulting instruction or a bad system call raises. Under
+// valgrind they are its own: sent from outside they do not reach the program
+// as they would (it never ends, or valgrind ends it without the pause's say);
+// the plain, sanitizer and qemu-user runs have them.
 bool fault_signal(int signal_number) {
   for (int s : {SIGTRAP, SIGBUS, SIGSEGV, SIGFPE, SIGILL, SIGSYS})
     if (s == signal_number) return true;
@@ -180,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(cases, terminal_test,
                          testing::ValuesIn(cases_where(kTerminalCases,
                                                        [](const terminal_case& c) {
                                                          return posix_pause() &&
-                                                                (emulator.empty() ||
+                                                                (runs_as_native() ||
                                                                  !fault_signal(c.signal_number));
                                                        })),
                          case_name());
@@ -267,7 +266,7 @@ TEST_P(output_elsewhere_test, pause_leaves_the_terminal_as_it_was) {
   std::string shown;
   bool prompted = read_until(terminal.master, shown, prompt, 20);
   // Only a run whose controlling terminal it is leads the terminal's session.
-  const bool leads_the_session = tcgetsid(terminal.master) == run.pid();
+  const bool leads_the_session = leads_session_of(run.pid(), terminal.slave);
   // Through cat the transcript may reach the terminal after the prompt, or
   // around it.
   if (c.out == output_to::pipe_into_cat) {
@@ -540,7 +539,7 @@ struct job_event {
     job_member how{.group = group, .foreground = !c.background};
     std::vector<std::string> command = args;
     if (pager) {
-      command = {test_program_path, "--act-as-pager", pager_release};
+      command = helper_command({"--act-as-pager", pager_release});
       how.in_fd = pager_pipe[0];
     } else {
       how.ignored = c.ignored;
@@ -670,7 +669,8 @@ void PrintTo(const job_run& r, std::ostream* os) { *os << r.c.name; }
 
 // Every case for a shell like bash, and those that need no line editor for
 // one like dash. Under valgrind, which takes stop signals for itself and
-// never stops, none that stops (the plain and sanitizer runs have them).
+// never stops, none that stops (the plain, sanitizer and qemu-user runs
+// have them).
 std::vector<job_run> job_runs() {
   std::vector<job_run> runs;
   if (!posix_pause()) return runs;
@@ -678,7 +678,7 @@ std::vector<job_run> job_runs() {
     for (const job_case& c : kJobCases) {
       const bool stops = std::any_of(c.steps.begin(), c.steps.end(),
                                      [](const step& s) { return s.what == js::expect_stopped; });
-      if (stops && !emulator.empty()) continue;
+      if (stops && !runs_as_native()) continue;
       if (kind == shell_kind::line_editor || !c.needs_line_editor) runs.push_back({c, kind});
     }
   return runs;
@@ -944,7 +944,10 @@ void PrintTo(const shell_run& r, std::ostream* os) { *os << r.shell << " " << r.
 
 // Every case through each shell that is installed. Under valgrind, which
 // takes stop signals for itself and never stops, none: the plain and
-// sanitizer runs have them.
+// sanitizer runs have them. Under a cross build's qemu-user none either:
+// the shell is a host program, whose waits (poll, select) this test program
+// of another architecture cannot make to learn their numbers from, and
+// child_running() finds the run by its executable, which is qemu there.
 std::vector<shell_run> shell_runs() {
   std::vector<shell_run> runs;
   if (!posix_pause() || !emulator.empty()) return runs;
@@ -1017,7 +1020,7 @@ TEST_P(real_shell_test, terminal_as_the_shell_had_it) {
   const std::string wait_command = "head -c 1 wait.fifo >/dev/null";
   const std::vector<std::pair<std::string, std::string>> words = {
       {"KILL", r.shell == "dash"s ? "kill %1; kill -CONT %1" : "kill %1"},
-      {"PAGER", shell_quoted({test_program_path, "--act-as-pager", "pager.fifo"})},
+      {"PAGER", shell_quoted(helper_command({"--act-as-pager", "pager.fifo"}))},
       {"WAIT", wait_command},
       {"P", shell_quoted(program_command({"letter.txt"}))},
   };

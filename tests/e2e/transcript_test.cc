@@ -333,7 +333,7 @@ bool blocked_reading(pid_t pid, int fd) {
   long number = -1;
   std::string first;
   line >> number >> first;
-  return number == SYS_read && first == "0x" + [&] {
+  return number == read_call_number() && first == "0x" + [&] {
     std::ostringstream hex;
     hex << std::hex << fd;
     return hex.str();
