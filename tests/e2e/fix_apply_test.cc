@@ -230,7 +230,7 @@ TEST_F(fix_apply, symbolic_link_written_through) {
 TEST_F(fix_apply, hard_links_refused) {
   if (windows) GTEST_SKIP() << "POSIX hard links";
   list_fixes("letter.txt");
-  link(path("letter.txt").c_str(), path("second.txt").c_str());
+  ASSERT_EQ(link(path("letter.txt").c_str(), path("second.txt").c_str()), 0);
   const file_state before = state_of(path("letter.txt"));
   const run_result r = run_fix(dir_.path, {"--apply=fixes"});
   EXPECT_EQ(exit_status(r), 1);
