@@ -10,8 +10,8 @@
 #
 #   bash bench/arm64_instructions.sh      # builds into build-arm64-bench/
 #
-# The counts come from a plugin of our own (bench/qemu_insn_count.c, built
-# here with the host's cc), which adds up each translated block's
+# The counts come from a plugin of our own (bench/qemu_insn_count.cc, built
+# here with the host's c++), which adds up each translated block's
 # instructions every time the block runs: exact to the instruction, short of
 # a block left part-way by a fault or a signal. They are instruction counts
 # under emulation, not time on an ARM CPU: an instruction of a vector set
@@ -33,7 +33,7 @@ need=()
 [ -r /usr/share/doc/jargon-text/jargon.txt.gz ] || need+=(jargon-text)
 command -v aarch64-linux-gnu-g++ >/dev/null || need+=(g++-aarch64-linux-gnu)
 command -v qemu-aarch64 >/dev/null || need+=(qemu-user)
-command -v cc >/dev/null || need+=(gcc)
+command -v c++ >/dev/null || need+=(g++)
 if [ ${#need[@]} -gt 0 ]; then
   sudo=""; [ "$(id -u)" -eq 0 ] || sudo=sudo
   $sudo apt-get install -y -qq "${need[@]}" >/dev/null
@@ -55,7 +55,7 @@ fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cc -O2 -shared -fPIC -o "$work/libinsn_count.so" bench/qemu_insn_count.c
+c++ -std=c++17 -O2 -Wall -Wextra -Wpedantic -shared -fPIC -o "$work/libinsn_count.so" bench/qemu_insn_count.cc
 mkdir "$work/count" "$work/suggest" "$work/jargon"
 for dir in count suggest jargon; do
   cp /usr/share/dict/american-english "$work/$dir/Dictionary.txt"
