@@ -1,6 +1,6 @@
 #include "app/fix_apply.h"
 
-#include <algorithm>
+#include <cstring>
 
 #include "checking/list_sink.h"
 
@@ -24,25 +24,32 @@ bool is_space(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
+// Reads the line after the held one; false when FIXES broke off there
+// (a line not of its form or order, a read error).
+bool read_next(fix_applier& a) {
+  a.state = a.fixes.next(a.file, a.held);
+  return a.state == fixes_read::line || a.state == fixes_read::end;
+}
+
 fix_choice decide(void* context, const fix_place& place) {
   fix_applier& a = *static_cast<fix_applier*>(context);
-  const std::vector<fix_line>& lines = a.lines->lines;
   fix_choice choice;
-  if (a.at < lines.size()) {
-    const fix_line& next = lines[a.at];
-    const bool passed = next.line < place.line ||
-                        (next.line == place.line && next.column < place.column);
-    const bool here = next.line == place.line && next.column == place.column;
-    if (passed || (here && (!place.whole || !same_token(next.word, place.token)))) {
-      a.stale = &next;
-      choice.action = fix_action::abandon;
-      return choice;
-    }
-    if (here) {
-      ++a.at;
-      choice.action = fix_action::replace;
-      choice.replacement = next.replacement;
-    }
+  if (!applier_holds_file(a)) return choice;
+  const fix_line& next = a.held;
+  const bool passed = next.line < place.line ||
+                      (next.line == place.line && next.column < place.column);
+  const bool here = next.line == place.line && next.column == place.column;
+  if (passed || (here && (!place.whole || !same_token(next.word, place.token)))) {
+    a.is_stale = true;
+    a.stale = next;
+    choice.action = fix_action::abandon;
+    return choice;
+  }
+  if (here) {
+    choice.action = fix_action::replace;
+    choice.replacement = std::move(a.held.replacement);
+    // The file is not written when the rest of its lines cannot be known.
+    if (!read_next(a)) choice.action = fix_action::abandon;
   }
   return choice;
 }
@@ -72,34 +79,61 @@ bool parse_fix_line(std::string_view text, std::string& file, fix_line& fix) {
   return false;
 }
 
-bool parse_fixes(std::string_view text, std::vector<fix_file_lines>& files,
-                 std::size_t& bad_line) {
-  std::size_t number = 0;
-  while (!text.empty()) {
-    ++number;
-    const std::size_t newline = text.find('\n');
-    std::string_view line = text.substr(0, newline);
-    text.remove_prefix(newline == std::string_view::npos ? text.size() : newline + 1);
-    // A list written on Windows ends its lines with CR LF.
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (line.empty()) continue;
-    std::string file;
-    fix_line fix;
-    if (!parse_fix_line(line, file, fix)) {
-      bad_line = number;
-      return false;
+bool fixes_reader::read_line() {
+  if (line_.capacity() < kFixesLineLimit) line_.reserve(kFixesLineLimit);
+  line_.clear();
+  too_long_ = false;
+  bool any = false;
+  for (;;) {
+    if (at_ == block_.size) {
+      block_ = input_.next();
+      at_ = 0;
+      if (block_.size == 0) break;
     }
-    if (fix.replacement.empty()) continue;
-    auto group = std::find_if(files.begin(), files.end(),
-                              [&](const fix_file_lines& f) { return f.file == file; });
-    if (group == files.end()) group = files.insert(files.end(), fix_file_lines{file, {}});
-    group->lines.push_back(std::move(fix));
+    any = true;
+    const char* start = block_.bytes + at_;
+    const std::size_t left = block_.size - at_;
+    const char* newline = static_cast<const char*>(std::memchr(start, '\n', left));
+    const std::size_t size = newline != nullptr ? static_cast<std::size_t>(newline - start) : left;
+    if (!too_long_) {
+      if (line_.size() + size > kFixesLineLimit) {
+        too_long_ = true;
+        line_.clear();
+      } else {
+        line_.append(start, size);
+      }
+    }
+    at_ += size;
+    if (newline != nullptr) {
+      ++at_;
+      break;
+    }
   }
-  for (fix_file_lines& f : files)
-    std::stable_sort(f.lines.begin(), f.lines.end(), [](const fix_line& a, const fix_line& b) {
-      return a.line != b.line ? a.line < b.line : a.column < b.column;
-    });
+  if (!any) return false;
+  ++number_;
+  // A list written on Windows ends its lines with CR LF.
+  if (!line_.empty() && line_.back() == '\r') line_.pop_back();
   return true;
+}
+
+fixes_read fixes_reader::next(std::string& file, fix_line& fix) {
+  while (read_line()) {
+    if (line_.empty() && !too_long_) continue;
+    if (too_long_ || !parse_fix_line(line_, file, fix)) return fixes_read::not_a_line;
+    if (any_ && file == file_) {
+      if (fix.line < line_of_file_ || (fix.line == line_of_file_ && fix.column < column_))
+        return fixes_read::out_of_order;
+    } else {
+      if (over_.count(file) != 0) return fixes_read::file_again;
+      if (any_) over_.insert(std::move(file_));
+      file_ = file;
+      any_ = true;
+    }
+    line_of_file_ = fix.line;
+    column_ = fix.column;
+    if (!fix.replacement.empty()) return fixes_read::line;
+  }
+  return input_.error() != 0 ? fixes_read::failed : fixes_read::end;
 }
 
 bool same_token(std::string_view word, std::string_view token) {
@@ -112,9 +146,34 @@ bool same_token(std::string_view word, std::string_view token) {
          start.size() <= kShortenedToken && token.substr(0, start.size()) == start;
 }
 
+bool applier_start(fix_applier& applier) {
+  if (!applier.begun) {
+    applier.begun = true;
+    read_next(applier);
+  }
+  if (applier.state != fixes_read::line) return false;
+  applier.doing = applier.file;
+  applier.is_stale = false;
+  return true;
+}
+
+bool applier_holds_file(const fix_applier& applier) {
+  return applier.state == fixes_read::line && applier.file == applier.doing;
+}
+
+void applier_finish(fix_applier& applier) {
+  if (!applier.is_stale && applier_holds_file(applier)) {
+    applier.is_stale = true;
+    applier.stale = applier.held;
+  }
+  while (applier_holds_file(applier)) read_next(applier);
+}
+
 fix_decider applier_decider(fix_applier& applier) {
   fix_decider decider;
   decider.decide = decide;
   decider.context = &applier;
+  // A list of corrections never takes one back: no stop is remembered.
+  decider.undoable = false;
   return decider;
 }

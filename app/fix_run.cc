@@ -152,62 +152,101 @@ void say_failure(const std::string& name, const fix_outcome& outcome) {
                      std::strerror(outcome.error));
 }
 
-// --apply: each file of FIXES with its lines; 0, or 1 when a file could not
-// be done.
-int apply_run(const fix_options& chosen, const word_list& words, fix_memory& memory) {
-  std::string text;
-  text_reader input;
-  const bool standard_input = std::strcmp(chosen.apply, "-") == 0;
-  const char* fixes_name = standard_input ? "(standard input)" : chosen.apply;
-  if (standard_input) {
+// Says where FIXES broke off, when it did: not at its end, nor at a line.
+void say_where_fixes_broke(const char* fixes_name, const fixes_reader& fixes, fixes_read state,
+                           const std::string& file) {
+  const std::string where = std::string(fixes_name) + ":" + std::to_string(fixes.line_number());
+  switch (state) {
+    case fixes_read::line:
+    case fixes_read::end: return;
+    case fixes_read::not_a_line:
+      complain(where, "not a correction (FILE:LINE:COLUMN:word: replacement)");
+      return;
+    case fixes_read::out_of_order:
+      complain(where, "before the line above it (each FILE's lines go by line and column)");
+      return;
+    case fixes_read::file_again:
+      complain(where, file + " again after another FILE (each FILE's lines go together)");
+      return;
+    case fixes_read::failed:
+      complain(fixes_name, std::strerror(fixes.error()));
+      return;
+  }
+}
+
+// Opens FIXES for a reading from its start; false after saying why.
+bool open_fixes(const fix_options& chosen, const char* fixes_name, text_reader& input) {
+  if (std::strcmp(chosen.apply, "-") == 0) {
     std::setvbuf(stdin, nullptr, _IONBF, 0);
     input.read_from(stdin);
-  } else if (!input.open(chosen.apply)) {
-    complain(fixes_name, std::strerror(errno));
-    return 2;
+    return true;
   }
-  while (!input.ended()) {
-    const text_block block = input.next();
-    text.append(block.bytes, block.size);
+  if (input.open(chosen.apply)) return true;
+  complain(fixes_name, std::strerror(errno));
+  return false;
+}
+
+// --apply: each file of FIXES with its lines, read as its pass goes; 0, or
+// 1 when a file could not be done, or 2 when FIXES is not such a list. A
+// named FIXES is read through first, so that none is touched when one of
+// its lines is not a correction or out of place; standard input, which
+// cannot be read twice, is checked as it goes.
+int apply_run(const fix_options& chosen, const word_list& words, fix_memory& memory) {
+  const bool standard_input = std::strcmp(chosen.apply, "-") == 0;
+  const char* fixes_name = standard_input ? "(standard input)" : chosen.apply;
+  if (!standard_input) {
+    text_reader input;
+    if (!open_fixes(chosen, fixes_name, input)) return 2;
+    fixes_reader fixes(input);
+    std::string file;
+    fix_line line;
+    fixes_read state;
+    while ((state = fixes.next(file, line)) == fixes_read::line) {
+    }
+    if (state != fixes_read::end) {
+      say_where_fixes_broke(fixes_name, fixes, state, file);
+      return 2;
+    }
   }
-  if (input.error() != 0) {
-    complain(fixes_name, std::strerror(input.error()));
-    return 2;
-  }
-  std::vector<fix_file_lines> files;
-  std::size_t bad_line = 0;
-  if (!parse_fixes(text, files, bad_line)) {
-    complain(std::string(fixes_name) + ":" + std::to_string(bad_line),
-             "not a correction (FILE:LINE:COLUMN:word: replacement)");
-    return 2;
-  }
+  text_reader input;
+  if (!open_fixes(chosen, fixes_name, input)) return 2;
+  fixes_reader fixes(input);
+  fix_applier applier{fixes};
   int status = 0;
-  for (const fix_file_lines& lines : files) {
+  while (applier_start(applier)) {
+    const std::string& name = applier.doing;
     replaced_file file;
-    if (const int error = file.open_original(lines.file.c_str())) {
-      complain(lines.file, reason_of(error));
+    if (const int error = file.open_original(name.c_str())) {
+      applier_finish(applier);
+      complain(name, reason_of(error));
       status = 1;
       continue;
     }
-    fix_applier applier{&lines};
     const fix_outcome outcome = fix_document(file, words, memory, applier_decider(applier));
+    applier_finish(applier);
+    if (applier.state != fixes_read::line && applier.state != fixes_read::end) {
+      file.discard();
+      break;
+    }
     if (outcome.end == fix_end::failed) {
       file.discard();
-      say_failure(lines.file, outcome);
+      say_failure(name, outcome);
       status = 1;
       continue;
     }
-    if (applier.stale == nullptr && applier.at < lines.lines.size())
-      applier.stale = &lines.lines[applier.at];
-    if (applier.stale != nullptr) {
+    if (applier.is_stale) {
       file.discard();
-      const fix_line& stale = *applier.stale;
-      complain(lines.file, "no longer holds " + stale.word + " at " + std::to_string(stale.line) +
-                               ":" + std::to_string(stale.column) + "; left as it is");
+      const fix_line& stale = applier.stale;
+      complain(name, "no longer holds " + stale.word + " at " + std::to_string(stale.line) +
+                         ":" + std::to_string(stale.column) + "; left as it is");
       status = 1;
       continue;
     }
-    if (!write_back(file, outcome, lines.file, chosen.backup)) status = 1;
+    if (!write_back(file, outcome, name, chosen.backup)) status = 1;
+  }
+  if (applier.state != fixes_read::end) {
+    say_where_fixes_broke(fixes_name, fixes, applier.state, applier.file);
+    return 2;
   }
   return status;
 }

@@ -80,17 +80,20 @@ class document_pass {
   const word_list& list() const { return list_; }
   fix_memory& memory() { return memory_; }
   fix_decider decider() const { return decider_; }
-  std::vector<stop_record>& stops() { return stops_; }
   std::int64_t& replacements() { return replacements_; }
   std::uint64_t out_size() const { return out_size_; }
   std::string_view window() const { return {window_, window_size_}; }
   int error() const { return error_; }
   bool error_in_output() const { return error_in_output_; }
-  bool unsaved() const {
-    if (replacements_ > 0) return true;
-    for (const stop_record& r : stops_)
-      if (r.added) return true;
-    return false;
+  bool unsaved() const { return replacements_ > 0 || additions_ > 0; }
+  bool can_undo() const { return decider_.undoable && !stops_.empty(); }
+
+  // Keeps what a stop's choice changed, to take it back: every stop for a
+  // decider that can undo, otherwise only an addition, which an abandoned
+  // document takes back.
+  void remember(stop_record&& record) {
+    if (record.added) ++additions_;
+    if (decider_.undoable || record.added) stops_.push_back(std::move(record));
   }
 
   // Writes bytes of the new text: `fresh` ones (a replacement) or ones as
@@ -171,6 +174,7 @@ class document_pass {
     if (r.replaced) --replacements_;
     if (r.ignored) memory_.ignored.erase(r.word);
     if (r.added) {
+      --additions_;
       truncate_file(memory_.personal, r.personal_size);
       memory_.added.resize(r.added_size);
       remake_added_list(memory_);
@@ -204,6 +208,7 @@ class document_pass {
   const fix_decider decider_;
   std::vector<stop_record> stops_;
   std::int64_t replacements_ = 0;
+  std::size_t additions_ = 0;  // of the records in stops_
   std::uint64_t out_size_ = 0;
   char window_[kFixContext];
   std::size_t window_size_ = 0;
@@ -372,12 +377,12 @@ class fix_sink {
     record.line = token_line_;
     record.column = token_column_;
     for (;;) {
-      place.can_undo = !pass_.stops().empty();
+      place.can_undo = pass_.can_undo();
       place.unsaved = pass_.unsaved();
       fix_choice choice = decider.decide(decider.context, place);
       switch (choice.action) {
         case fix_action::leave:
-          pass_.stops().push_back(std::move(record));
+          pass_.remember(std::move(record));
           return keep(token, emitted) || stop_with(request::failed);
         case fix_action::replace: {
           if (!whole) {
@@ -394,11 +399,11 @@ class fix_sink {
           const std::string shaped = shaped_like(word, choice.replacement);
           // The word itself is no change: the file is not written for it.
           if (shaped == word) {
-            pass_.stops().push_back(std::move(record));
+            pass_.remember(std::move(record));
             return keep(token, emitted) || stop_with(request::failed);
           }
           record.replaced = true;
-          pass_.stops().push_back(std::move(record));
+          pass_.remember(std::move(record));
           ++pass_.replacements();
           const bool written = pass_.emit(token.data(), head, false) &&
                                pass_.emit(shaped.data(), shaped.size(), true) &&
@@ -409,7 +414,7 @@ class fix_sink {
         case fix_action::ignore_all:
           record.word = form;
           record.ignored = memory.ignored.insert(record.word).second;
-          pass_.stops().push_back(std::move(record));
+          pass_.remember(std::move(record));
           return keep(token, emitted) || stop_with(request::failed);
         case fix_action::add: {
           if (memory.personal == nullptr) {
@@ -433,11 +438,11 @@ class fix_sink {
           memory.added.append(form);
           memory.added.push_back('\n');
           remake_added_list(memory);
-          pass_.stops().push_back(std::move(record));
+          pass_.remember(std::move(record));
           return keep(token, emitted) || stop_with(request::failed);
         }
         case fix_action::undo:
-          if (pass_.stops().empty()) continue;
+          if (!pass_.can_undo()) continue;
           return stop_with(request::undo);
         case fix_action::quit: {
           if (!keep(token, emitted)) return stop_with(request::failed);

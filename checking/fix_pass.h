@@ -11,9 +11,12 @@
 // temporary file is cut back to where the previous stop's token began, the
 // original read again from that token (a token starts after whitespace, so
 // a fresh scan from there finds what the first one found), and the choice
-// made there taken back. Each stop of a document is remembered (two
-// offsets, a line and a column, and what its choice changed: O(stops) per
-// document), so undo goes back stop by stop to the document's first.
+// made there taken back. For a decider that can undo (a person at the
+// console), each stop of a document is remembered (two offsets, a line and
+// a column, and what its choice changed: one record per stop answered), so
+// undo goes back stop by stop to the document's first. A decider that
+// never undoes (--apply) has none kept but its additions to the personal
+// list, so that a document of any number of stops takes no more memory.
 #pragma once
 
 #include <cstddef>
@@ -60,6 +63,7 @@ struct fix_decider {
   fix_choice (*decide)(void* context, const fix_place& place) = nullptr;
   void (*note)(void* context, std::string_view note) = nullptr;
   void* context = nullptr;
+  bool undoable = true;  // it may answer undo: the stops are remembered
 };
 
 // What a run keeps from one document to the next: the words left everywhere

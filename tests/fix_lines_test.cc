@@ -1,7 +1,10 @@
 // Reading spellcheck-fix --apply's lines (app/fix_apply.h): the form that
 // spellcheck-list --column -H -S1 writes, names with colons, the shortened
-// word, and what is not such a line.
+// word, what is not such a line, and the order FIXES keeps.
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
 
 #include "app/fix_apply.h"
 
@@ -47,18 +50,59 @@ TEST(fix_apply_lines, parts_of_a_line) {
   }
 }
 
-TEST(fix_apply_lines, grouped_by_file_in_order_of_place) {
-  std::vector<fix_file_lines> files;
-  std::size_t bad = 0;
-  ASSERT_TRUE(parse_fixes("b:2:1:x: y\r\na:1:1:p: q\nb:1:5:z: w\n\nb:1:1:n: \n", files, bad));
-  ASSERT_EQ(files.size(), 2u);
-  EXPECT_EQ(files[0].file, "b");
-  ASSERT_EQ(files[0].lines.size(), 2u);  // the line without a replacement left out
-  EXPECT_EQ(files[0].lines[0].word, "z");
-  EXPECT_EQ(files[0].lines[1].replacement, "y");
-  EXPECT_EQ(files[1].file, "a");
-  EXPECT_FALSE(parse_fixes("a:1:1:p: q\nnonsense\n", files, bad));
-  EXPECT_EQ(bad, 2u);
+// What a fixes_reader gives for a whole FIXES: each correction as
+// "FILE LINE:COLUMN replacement", then how the reading ended and at which line.
+std::string read_through(const std::string& text) {
+  std::FILE* stream = std::tmpfile();
+  if (stream == nullptr) return "no temporary file";
+  std::fwrite(text.data(), 1, text.size(), stream);
+  std::rewind(stream);
+  std::setvbuf(stream, nullptr, _IONBF, 0);
+  std::string got;
+  {
+    text_reader input;
+    input.read_from(stream);
+    fixes_reader fixes(input);
+    std::string file;
+    fix_line fix;
+    fixes_read state;
+    while ((state = fixes.next(file, fix)) == fixes_read::line)
+      got += file + " " + std::to_string(fix.line) + ":" + std::to_string(fix.column) + " " +
+             fix.replacement + "\n";
+    const char* names[] = {"line", "end", "not_a_line", "out_of_order", "file_again", "failed"};
+    got += std::string(names[static_cast<int>(state)]) + " at " +
+           std::to_string(fixes.line_number());
+  }
+  std::fclose(stream);
+  return got;
+}
+
+struct reading_case {
+  const char* name;
+  std::string text;
+  std::string got;
+};
+
+TEST(fix_apply_lines, read_one_at_a_time_in_order) {
+  const std::string long_word(kFixesLineLimit, 'w');
+  const reading_case cases[] = {
+      {"blank_and_empty_replacements_passed_over",
+       "b:1:1:x: y\r\n\nb:1:5:n: \nb:2:1:z: w\na:1:1:p: q", "b 1:1 y\nb 2:1 w\na 1:1 q\nend at 5"},
+      {"nothing", "", "end at 0"},
+      {"same_place_twice_is_in_order", "a:1:1:p: q\na:1:1:p: r\n", "a 1:1 q\na 1:1 r\nend at 2"},
+      {"not_a_correction", "a:1:1:p: q\nnonsense\na:2:1:p: q\n", "a 1:1 q\nnot_a_line at 2"},
+      {"column_before_the_previous", "a:2:5:p: q\na:2:4:p: q\n", "a 2:5 q\nout_of_order at 2"},
+      {"line_before_the_previous", "a:2:5:p: q\na:1:9:p: \n", "a 2:5 q\nout_of_order at 2"},
+      {"file_split", "a:1:1:p: q\nb:1:1:p: q\na:2:1:p: q\n",
+       "a 1:1 q\nb 1:1 q\nfile_again at 3"},
+      {"split_by_a_line_without_replacement", "a:1:1:p: q\nb:1:1:p: \na:2:1:p: q\n",
+       "a 1:1 q\nfile_again at 3"},
+      {"line_at_the_limit", "a:1:1:" + long_word.substr(0, kFixesLineLimit - 9) + ": q\n",
+       "a 1:1 q\nend at 1"},
+      {"line_past_the_limit", "a:1:1:" + long_word.substr(0, kFixesLineLimit - 8) + ": q\nb:1:1:p: q\n",
+       "not_a_line at 1"},
+  };
+  for (const reading_case& c : cases) EXPECT_EQ(read_through(c.text), c.got) << c.name;
 }
 
 TEST(fix_apply_lines, shortened_word_matches_its_token) {

@@ -78,6 +78,7 @@ struct pass_case {
   std::vector<std::string> expected_stops;  // in order
   fix_end end = fix_end::done;
   std::vector<std::string> expected_notes = {};
+  bool undoable = true;  // the decider may undo (the console); false: --apply's
 };
 
 void PrintTo(const pass_case& c, std::ostream* os) { *os << c.name; }
@@ -122,6 +123,10 @@ const pass_case kPassCases[] = {
      fix_end::done, {"a replacement is one line, not empty"}},
     {"add_without_a_personal_list", "x\n", "yy\n", {"add", "leave"}, "yy\n",
      {"1:1:yy", "1:1:yy"}, fix_end::done, {"no personal list is named"}},
+    // A decider that never undoes is never offered it, and keeps being told
+    // what would be lost.
+    {"no_undo_without_an_undoing_decider", "x\n", "aa bb\ncc\n", {"=one", "undo", "=two", "leave"},
+     "one two\ncc\n", {"1:1:aa", "1:4:bb*", "1:4:bb*", "2:1:cc*"}, fix_end::done, {}, false},
 };
 
 // Runs the case in `dir`, reading `read_size` bytes at a time; the file is
@@ -136,7 +141,7 @@ void run(const std::string& dir, const pass_case& c, std::size_t read_size, scri
   s.steps = c.steps;
   replaced_file file;
   ASSERT_EQ(file.open_original(path.c_str()), 0);
-  outcome = fix_document(file, list, memory, {decide, note, &s}, read_size);
+  outcome = fix_document(file, list, memory, {decide, note, &s, c.undoable}, read_size);
   if (outcome.replacements > 0 && (outcome.end == fix_end::done || outcome.end == fix_end::quit))
     ASSERT_EQ(file.commit(false), 0);
   else
@@ -237,6 +242,15 @@ TEST_F(fix_pass_one, add_to_the_personal_list_and_take_it_back) {
   const pass_case abandoned{"abandon", "x\n", "Wrodd yy\n", {"add", "abandon"}, "", {}};
   run(dir_.path, abandoned, 0, again, outcome, personal.c_str());
   EXPECT_EQ(outcome.end, fix_end::abandoned);
+  EXPECT_EQ(read_file(personal), "zebra\nwrodd\n");
+
+  // So too for a decider that cannot undo; what it added is still unsaved.
+  script once;
+  pass_case no_undo{"abandon", "x\n", "Wrodd yy\n", {"add", "abandon"}, "", {}};
+  no_undo.undoable = false;
+  run(dir_.path, no_undo, 0, once, outcome, personal.c_str());
+  EXPECT_EQ(outcome.end, fix_end::abandoned);
+  EXPECT_EQ(once.stops, (std::vector<std::string>{"1:1:Wrodd", "1:7:yy*"}));
   EXPECT_EQ(read_file(personal), "zebra\nwrodd\n");
 }
 

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -290,6 +291,129 @@ INSTANTIATE_TEST_SUITE_P(cases, fix_usage, testing::ValuesIn(kUsageCases),
                          [](const testing::TestParamInfo<usage_case>& info) {
                            return std::string(info.param.name);
                          });
+
+// FIXES keeps each FILE's lines together and by line and column, as
+// spellcheck-list writes them; a named FIXES that does not is refused
+// before any file is touched, whichever line breaks the order.
+struct order_case {
+  const char* name;
+  std::string fixes;
+  std::string err;
+};
+void PrintTo(const order_case& c, std::ostream* os) { *os << c.name; }
+
+const order_case kOrderCases[] = {
+    {"column_out_of_order",
+     "other.txt:1:1:aples: apples\nletter.txt:3:41:aples: apples\nletter.txt:3:24:Octobr,: "
+     "october\n",
+     "spellcheck-fix: fixes:3: before the line above it (each FILE's lines go by line and "
+     "column)\n"},
+    {"line_out_of_order",
+     "letter.txt:4:27:umbrela.: umbrella\nletter.txt:3:41:aples: apples\n",
+     "spellcheck-fix: fixes:2: before the line above it (each FILE's lines go by line and "
+     "column)\n"},
+    {"file_split",
+     "letter.txt:3:24:Octobr,: october\nother.txt:1:1:aples: apples\n"
+     "letter.txt:4:27:umbrela.: umbrella\n",
+     "spellcheck-fix: fixes:3: letter.txt again after another FILE (each FILE's lines go "
+     "together)\n"},
+    {"bad_line_last",
+     "letter.txt:3:24:Octobr,: october\nother.txt:1:1:aples: apples\nother.txt aples\n",
+     "spellcheck-fix: fixes:3: not a correction (FILE:LINE:COLUMN:word: replacement)\n"},
+    {"line_too_long", "letter.txt:3:24:Octobr,: " + std::string(70000, 'o') + "\n",
+     "spellcheck-fix: fixes:1: not a correction (FILE:LINE:COLUMN:word: replacement)\n"},
+};
+
+class fix_order : public fix_apply, public testing::WithParamInterface<order_case> {};
+
+TEST_P(fix_order, refused_before_any_file_is_touched) {
+  const order_case& c = GetParam();
+  write_file(path("other.txt"), "aples\n");
+  write_file(path("fixes"), c.fixes);
+  const file_state letter = state_of(path("letter.txt"));
+  const file_state other = state_of(path("other.txt"));
+  const run_result r = run_fix(dir_.path, {"--apply=fixes"});
+  EXPECT_EQ(exit_status(r), 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, written(c.err));
+  EXPECT_EQ(read_all(path("letter.txt")), kLetter);
+  EXPECT_EQ(read_all(path("other.txt")), "aples\n");
+  EXPECT_TRUE(same_state(letter, state_of(path("letter.txt"))));
+  EXPECT_TRUE(same_state(other, state_of(path("other.txt"))));
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, fix_order, testing::ValuesIn(kOrderCases),
+                         [](const testing::TestParamInfo<order_case>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// Standard input is read once, as the files go: the files whose lines came
+// before the line that breaks off are done, the one whose lines it follows
+// is left as it was, and none after it is reached.
+TEST_F(fix_apply, standard_input_checked_as_it_goes) {
+  write_file(path("first.txt"), "aples\n");
+  write_file(path("other.txt"), "aples\n");
+  const run_result r = run_fix(dir_.path, {"--apply=-"},
+                               "first.txt:1:1:aples: apples\n"
+                               "letter.txt:3:24:Octobr,: october\nletter.txt:3:41:aples: apples\n"
+                               "other.txt:1:1:aples: apples\nletter.txt:4:27:umbrela.: umbrella\n");
+  EXPECT_EQ(exit_status(r), 2);
+  EXPECT_EQ(r.err, written("spellcheck-fix: (standard input):5: letter.txt again after another "
+                           "FILE (each FILE's lines go together)\n"));
+  EXPECT_EQ(read_all(path("first.txt")), "apples\n");
+  EXPECT_EQ(read_all(path("letter.txt")),
+            "Dear Margaret,\n\nI hope to visit you in October, when the apples are ready.\n"
+            "Tell him I still have his umbrela.\n");
+  EXPECT_EQ(read_all(path("other.txt")), "aples\n");
+  const run_result bad = run_fix(dir_.path, {"--apply=-"},
+                                 "other.txt:1:1:aples: apples\nletter.txt:4:27:umbrela.: "
+                                 "umbrella\nletter.txt:4:1:Tell: tell\n");
+  EXPECT_EQ(exit_status(bad), 2);
+  EXPECT_EQ(bad.err, written("spellcheck-fix: (standard input):3: before the line above it "
+                             "(each FILE's lines go by line and column)\n"));
+  EXPECT_EQ(read_all(path("other.txt")), "apples\n");
+  EXPECT_EQ(read_all(path("letter.txt")),
+            "Dear Margaret,\n\nI hope to visit you in October, when the apples are ready.\n"
+            "Tell him I still have his umbrela.\n");
+}
+
+// Two million corrections of a document of two million misspellings, under
+// an address-space limit that FIXES (73 MB) or a record per stop could not
+// fit in: the lines are read as the pass reaches them, and no stop is kept.
+TEST_F(fix_apply, two_million_lines_in_64_mib) {
+  if (windows || checked)
+    GTEST_SKIP() << "native, unchecked runs only (an address-space limit, 85 MB of files)";
+  constexpr std::uint64_t kLines = 2000000;
+  {
+    std::ofstream document(path("document.txt"), std::ios::binary);
+    std::ofstream fixes(path("fixes"), std::ios::binary);
+    std::string block, lines;
+    for (std::uint64_t n = 1; n <= kLines; ++n) {
+      block += "aples\n";
+      lines += "document.txt:" + std::to_string(n) + ":1:aples: apples\n";
+      if (n % 10000 == 0 || n == kLines) {
+        document << block;
+        fixes << lines;
+        block.clear();
+        lines.clear();
+      }
+    }
+  }
+  write_file(path("Dictionary.txt"), "apples\n");
+  ASSERT_GT(std::filesystem::file_size(path("fixes")), std::uintmax_t{64} << 20);
+  const run_result r = run_program(
+      dir_.path,
+      {.name = "two_million", .arguments = {"--apply=fixes"}, .address_space_limit = rlim_t{64} << 20},
+      fix_program_path);
+  EXPECT_EQ(exit_status(r), 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  std::ifstream result(path("document.txt"), std::ios::binary);
+  std::string line;
+  std::uint64_t corrected = 0;
+  while (std::getline(result, line)) corrected += line == "apples" ? 1 : 0;
+  EXPECT_EQ(corrected, kLines);
+  EXPECT_EQ(std::filesystem::file_size(path("document.txt")), kLines * 7);
+}
 
 TEST_F(fix_apply, help_and_version) {
   const run_result help = run_fix(dir_.path, {"--help"});
