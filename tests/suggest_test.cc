@@ -170,8 +170,15 @@ const std::vector<suggest_case>& suggest_cases() {
       // The same slip at the same place: the earlier entry first.
       {"ties_ranked_by_place", "a3b\na2b\n", "a1b", 5, {"a3b", "a2b"}},
       {"ties_ranked_by_place_the_other_way", "a2b\na3b\n", "a1b", 5, {"a2b", "a3b"}},
+      // "kq'0" gives "kq0", which the text holds only inside "xkq0x": a
+      // swap (60) and kInnerCost, the same cost as the whole entry
+      // "0q" (110, see inner_and_whole_tie), which goes first in either order.
+      {"whole_entry_first_at_the_same_cost", "0q\nkq'0\nxkq0x\n", "k0q", 5, {"0q", "kq0"}},
+      {"whole_entry_first_at_the_same_cost_after_the_inner", "kq'0\nxkq0x\n0q\n", "k0q", 5,
+       {"0q", "kq0"}},
+      {"whole_entry_first_at_the_same_cost_one_wanted", "xkq0x\nkq'0\n0q\n", "k0q", 1, {"0q"}},
       // "a2'b" gives "a2b", which the text holds only inside "xa2bx": a
-      // whole entry of the same cost goes first, wherever each stands.
+      // whole entry of the same slip goes first, wherever each stands.
       {"whole_entry_before_an_inner_form", "a3b\na2'b\nxa2bx\n", "a1b", 5, {"a3b", "a2b"}},
       {"whole_entry_after_an_inner_form", "a2'b\nxa2bx\na3b\n", "a1b", 5, {"a3b", "a2b"}},
       {"whole_entry_after_an_inner_form_found_first", "xa2bx\na2'b\na3b\n", "a1b", 1, {"a3b"}},
@@ -264,6 +271,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<std::tuple<suggest_case, const kernel_set*>>& info) {
       return std::string(std::get<0>(info.param).name) + "_on_" + std::get<1>(info.param)->name;
     });
+
+// What whole_entry_first_at_the_same_cost stands on: a tie of the costs.
+TEST(inner_and_whole_tie, premise_of_the_table_cases) {
+  EXPECT_EQ(correction_cost("k0q", "kq0") + kInnerCost, correction_cost("k0q", "0q"))
+      << "pick another pair of the same cost for the whole_entry_first cases";
+}
 
 // ---------------------------------------------------------------------------
 // Random lists and words on every path, against the plain way.
