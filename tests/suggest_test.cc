@@ -532,6 +532,12 @@ const std::vector<held_case>& held_cases() {
     out.push_back({"many_forms_some_found", word, 20,
                    witness_lines(part(some, 0, 2)) + held + witness_lines(part(some, 2, 5)),
                    some});
+    // Two forms inside witnesses first and written as they stand after all
+    // the entries: the pass while the sieve runs meets the witnesses first
+    // and must go on to find them whole.
+    out.push_back({"many_forms_inside_first_whole_after", word, 5,
+                   witness_lines({many[1], many[2]}) + held + lines_of({many[1], many[2]}),
+                   {many[1], many[2]}});
     // Entries again after the first pass has found their forms absent, two
     // found only by witnesses after those, and two written as they stand.
     std::string again = held;
