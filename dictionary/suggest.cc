@@ -24,6 +24,9 @@ struct held_form {
   std::uint32_t hash;  // form_hash() of the form
   unsigned cost;
   unsigned char size, edits, state;
+  // Set while the text is known to hold the form only inside longer
+  // entries: a lookup goes on for a whole one.
+  unsigned char inner;
 };
 enum held_state : unsigned char { kUnknown, kFound, kAbsent };
 
@@ -55,33 +58,41 @@ struct search {
 static_assert(2 * kHeldForms <= 65536, "a slot holds a held index + 1");
 static_assert((2 * kHeldForms & (2 * kHeldForms - 1)) == 0, "the slots are a power of two");
 
-bool precedes(unsigned cost, std::size_t place, const correction& c) {
-  return cost < c.cost || (cost == c.cost && place < c.place);
+// The order of corrections: by cost, a whole entry before an inner form,
+// then by place.
+bool precedes(unsigned cost, bool whole, std::size_t place, const correction& c) {
+  if (cost != c.cost) return cost < c.cost;
+  if (whole != c.whole) return whole;
+  return place < c.place;
 }
 
-// Whether a word of this cost and place may still be among the `wanted`.
-bool before_bar(const search& s, unsigned cost, std::size_t place) {
-  return s.best_count < s.wanted || precedes(cost, place, s.best[s.best_count - 1]);
+// Whether a word of this rank may still be among the `wanted`. A held form
+// is asked as a whole entry at its slip cost, the best it can turn out.
+bool before_bar(const search& s, unsigned cost, bool whole, std::size_t place) {
+  return s.best_count < s.wanted || precedes(cost, whole, place, s.best[s.best_count - 1]);
 }
 
 // Takes in a word that the text holds, unless `wanted` better ones are in.
 void add_best(search& s, const correction& c) {
-  if (!before_bar(s, c.cost, c.place)) return;
+  if (!before_bar(s, c.cost, c.whole, c.place)) return;
   std::size_t at = s.best_count++;
-  for (; at > 0 && precedes(c.cost, c.place, s.best[at - 1]); --at) s.best[at] = s.best[at - 1];
+  for (; at > 0 && precedes(c.cost, c.whole, c.place, s.best[at - 1]); --at)
+    s.best[at] = s.best[at - 1];
   s.best[at] = c;
   if (s.best_count > s.wanted) s.best_count = s.wanted;
 }
 
 const unsigned char* form_of(const search& s, std::size_t k) { return s.forms + k * s.stride; }
 
+// A held form that the text holds, as a correction.
 correction held_correction(const search& s, std::size_t k) {
   const held_form& h = s.held[k];
   correction c;
   std::memcpy(c.word, form_of(s, k), h.size);
   c.size = h.size;
   c.edits = h.edits;
-  c.cost = h.cost;
+  c.whole = h.inner == 0;
+  c.cost = h.cost + (c.whole ? 0 : kInnerCost);
   c.place = h.place;
   return c;
 }
@@ -144,7 +155,7 @@ void drop_settled(search& s) {
   std::size_t kept = 0;
   for (std::size_t k = 0; k < s.held_count; ++k) {
     const held_form& h = s.held[k];
-    if (h.state != kUnknown || !before_bar(s, h.cost, h.place)) continue;
+    if (h.state != kUnknown || !before_bar(s, h.cost, true, h.place)) continue;
     if (kept != k) {
       s.held[kept] = h;
       std::memcpy(s.forms + kept * s.stride, form_of(s, k), h.size);
@@ -199,11 +210,15 @@ std::uint64_t run_starts(std::uint64_t low, std::uint64_t high, std::size_t leng
   return low;
 }
 
+bool is_space(unsigned char b) { return kByteTable.kind[b] == kSpace; }
+
 // The held forms whose lookup is still to come that stand at text[at]:
-// found now. `lengths` bit j says some such form is base + j long. True
-// when none is left unknown.
+// found now if they stand there as a whole entry or, once the sieve is
+// done (`sieved`: no whole entry is left to find), at all; else marked inner
+// and looked for further. `lengths` bit j says some such form is base + j
+// long. True when none is left unknown.
 bool found_at(search& s, const unsigned char* text, std::size_t size, std::size_t at,
-              unsigned lengths, std::size_t base, std::size_t& unknown) {
+              unsigned lengths, std::size_t base, bool sieved, std::size_t& unknown) {
   for (; lengths != 0; lengths &= lengths - 1) {
     const std::size_t length = base + static_cast<unsigned>(__builtin_ctz(lengths));
     if (length > size - at) break;
@@ -214,8 +229,15 @@ bool found_at(search& s, const unsigned char* text, std::size_t size, std::size_
       if (h.hash != hash || h.size != length || h.state != kUnknown ||
           std::memcmp(form_of(s, k), text + at, length) != 0)
         continue;
-      h.state = kFound;
-      if (--unknown == 0) return true;
+      const bool whole = (at == 0 || is_space(text[at - 1])) &&
+                         (length == size - at || is_space(text[at + length]));
+      if (whole || sieved) {
+        h.state = kFound;
+        h.inner = !whole;
+        if (--unknown == 0) return true;
+      } else {
+        h.inner = 1;
+      }
       break;
     }
   }
@@ -223,12 +245,13 @@ bool found_at(search& s, const unsigned char* text, std::size_t size, std::size_
 }
 
 // One pass over the text for every held form whose lookup is still to come:
-// each is found or absent after it. Only the places that start a run of
+// each is found (as a whole entry, or only inside longer ones) or absent
+// after it. Only the places that start a run of
 // form bytes as long as the shortest such form are looked at, and of those
 // only where the first bytes (as many as the shortest form has, up to
 // eight) are some form's, by a table of their hashes; there, each length
 // that a held form has is hashed and looked up among them.
-void confirm_held(search& s) {
+void confirm_held(search& s, bool sieved) {
   ++s.scans;
   const std::size_t base = s.typed_size > 2 ? s.typed_size - 2 : 1;
   std::size_t unknown = 0, shortest = s.stride;
@@ -269,11 +292,11 @@ void confirm_held(search& s) {
       const std::size_t from = at + static_cast<unsigned>(__builtin_ctzll(starts));
       const std::uint64_t bit = head_bit(first_bytes(text + from, key_size, size - from));
       if ((heads[bit >> 6] >> (bit & 63) & 1) == 0) continue;
-      if (found_at(s, text, size, from, lengths, base, unknown)) return;
+      if (found_at(s, text, size, from, lengths, base, sieved, unknown)) return;
     }
   }
   for (std::size_t k = 0; k < s.held_count; ++k)
-    if (s.held[k].state == kUnknown) s.held[k].state = kAbsent;
+    if (s.held[k].state == kUnknown) s.held[k].state = s.held[k].inner != 0 ? kFound : kAbsent;
 }
 
 // Room for one more held form: those settled or behind the bar go, and if
@@ -281,7 +304,7 @@ void confirm_held(search& s) {
 void make_room(search& s) {
   drop_settled(s);
   if (s.held_count <= kHeldForms / 2) return;
-  confirm_held(s);
+  confirm_held(s, false);
   for (std::size_t k = 0; k < s.held_count; ++k)
     if (s.held[k].state == kFound) add_best(s, held_correction(s, k));
   drop_settled(s);
@@ -319,16 +342,22 @@ void consider(void* context, const unsigned char* entry, std::size_t entry_size)
   const unsigned cost = slip_cost(s.typed, s.typed_size, form, size);
   const std::size_t place = static_cast<std::size_t>(
       entry - reinterpret_cast<const unsigned char*>(s.list.text.data()));
-  if (!before_bar(s, cost, place)) return;
+  // An entry that is its own form, behind the bar, may still be a held
+  // form of an earlier entry, which it makes a whole entry.
+  const bool ahead = before_bar(s, cost, true, place);
+  if (!ahead && (form != entry || s.held_count == 0)) return;
   // The same form from an earlier entry ranks the same, and stays.
-  for (std::size_t k = 0; k < s.best_count; ++k)
-    if (s.best[k].size == size && std::memcmp(s.best[k].word, form, size) == 0) return;
+  if (ahead)
+    for (std::size_t k = 0; k < s.best_count; ++k)
+      if (s.best[k].size == size && std::memcmp(s.best[k].word, form, size) == 0) return;
   const std::uint32_t hash = form_hash(form, size, size);
   const std::size_t same = find_held(s, form, size, hash);
+  if (same == kHeldForms && !ahead) return;
   if (same != kHeldForms) {
-    // An entry that is the held form as it stands: the text holds it.
+    // An entry that is the held form as it stands: the text holds it whole.
     if (form == entry && s.held[same].state == kUnknown) {
       s.held[same].state = kFound;
+      s.held[same].inner = 0;
       add_best(s, held_correction(s, same));
     }
     return;
@@ -340,22 +369,26 @@ void consider(void* context, const unsigned char* entry, std::size_t entry_size)
     c.edits = edits;
     c.cost = cost;
     c.place = place;
+    c.whole = true;
     add_best(s, c);
     return;
   }
   if (s.held_count == kHeldForms) {
     make_room(s);
-    if (!before_bar(s, cost, place)) return;
+    if (!before_bar(s, cost, true, place)) return;
   }
   const std::size_t k = s.held_count++;
   s.held[k] = {place, hash, cost, static_cast<unsigned char>(size),
-               static_cast<unsigned char>(edits), kUnknown};
+               static_cast<unsigned char>(edits), kUnknown, 0};
   std::memcpy(s.forms + k * s.stride, form, size);
   put_slot(s, k);
 }
 
 // After the sieve: the held forms that may pass the bar, best first, each
 // looked up on its own while kEndLookups last, then the rest in one pass.
+// The sieve has handed over every whole entry by now, and one that is a held
+// form has marked it found: a form that a lookup finds now stands only
+// inside longer entries.
 void settle_held(search& s) {
   drop_settled(s);
   std::uint16_t order[kHeldForms];
@@ -368,15 +401,16 @@ void settle_held(search& s) {
   for (std::size_t j = 0; j < s.held_count; ++j) {
     const std::size_t k = order[j];
     held_form& h = s.held[k];
-    if (!before_bar(s, h.cost, h.place)) break;
+    if (!before_bar(s, h.cost, true, h.place)) break;
     if (h.state == kUnknown && lookups_left > 0) {
       --lookups_left;
       ++s.scans;
       const bool found = dictionary_contains(
           s.list, std::string_view(reinterpret_cast<const char*>(form_of(s, k)), h.size));
       h.state = found ? kFound : kAbsent;
+      h.inner = 1;
     } else if (h.state == kUnknown) {
-      confirm_held(s);
+      confirm_held(s, true);
     }
     if (h.state == kFound) add_best(s, held_correction(s, k));
   }

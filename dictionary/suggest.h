@@ -22,7 +22,15 @@ struct correction {
   unsigned edits;     // optimal string alignment distance, 0 to 2
   unsigned cost;      // the rank: the likelier the typing slip, the lower
   std::size_t place;  // where the word's entry starts in the list's text
+  // Whether the text holds the form as a whole entry (whitespace or the
+  // text's ends on both sides), not only inside a longer one.
+  bool whole;
 };
+
+// What a form found only inside a longer entry (`heavys` within `heavyset`)
+// adds to its cost: such forms are rarely what was meant. Set on
+// bench/suggest/pairs-tune.tsv (bench/suggest/README.md).
+constexpr unsigned kInnerCost = 50;
 
 struct correction_list {
   std::size_t count = 0;
@@ -52,8 +60,10 @@ constexpr std::size_t kEndLookups = 2 * kMostCorrections;
 // only stands capitalised in the list is offered only if its lower-case form
 // is found too), at most two edits from `word` (insertions, deletions,
 // substitutions and transpositions of adjacent bytes, each one edit, no byte
-// edited twice); each is given once. They are ranked by cost, then by place
-// in the list. The sieve and the lookups that confirm a correction use the
+// edited twice); each is given once. They are ranked by cost (plus
+// kInnerCost for a form the text holds only inside a longer entry), a whole
+// entry before such an inner form of the same cost, then by place in the
+// list. The sieve and the lookups that confirm a correction use the
 // list's kernels.
 correction_list suggest_corrections(const word_list& list, std::string_view word,
                                     std::size_t wanted);

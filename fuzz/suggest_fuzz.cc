@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const correction& c = found.best[k];
       const reference_correction& e = expected[k];
       if (std::string(reinterpret_cast<const char*>(c.word), c.size) != e.word ||
-          c.edits != e.edits || c.cost != e.cost || c.place != e.place)
+          c.edits != e.edits || c.cost != e.cost || c.place != e.place || c.whole != e.whole)
         std::abort();
     }
   };

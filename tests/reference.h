@@ -113,20 +113,24 @@ struct reference_correction {
   unsigned edits;
   unsigned cost;
   std::size_t place;
+  bool whole;  // some run of the text is the form as it stands
   bool operator==(const reference_correction& o) const {
-    return word == o.word && edits == o.edits && cost == o.cost && place == o.place;
+    return word == o.word && edits == o.edits && cost == o.cost && place == o.place &&
+           whole == o.whole;
   }
 };
 
 // Every whitespace-free run of `text`, in its lookup form, that the text
 // holds, once each, within two edits of `word`; ranked by the program's own
-// cost, then by place; the first `wanted`.
+// cost (plus kInnerCost for a form that no run is as it stands), a form that
+// some run is before one that none is, then by place; the first `wanted`.
 inline std::vector<reference_correction> reference_corrections(std::string_view text,
                                                                std::string_view word,
                                                                std::size_t wanted) {
   std::vector<reference_correction> found;
   if (word.empty() || word.size() > kLongestCorrected) return found;
   const std::string_view space = " \t\n\v\f\r";
+  const std::vector<reference_token> runs = reference_tokens(text);
   for (std::size_t at = 0; (at = text.find_first_not_of(space, at)) != std::string_view::npos;) {
     const std::size_t end = std::min(text.find_first_of(space, at), text.size());
     const std::string form = reference_normalise(text.substr(at, end - at));
@@ -138,12 +142,15 @@ inline std::vector<reference_correction> reference_corrections(std::string_view 
       continue;
     const unsigned edits = reference_distance(word, form);
     if (edits > 2) continue;
-    found.push_back({form, edits, correction_cost(word, form), place});
+    const bool whole = std::any_of(runs.begin(), runs.end(),
+                                   [&](const reference_token& r) { return r.bytes == form; });
+    found.push_back(
+        {form, edits, correction_cost(word, form) + (whole ? 0 : kInnerCost), place, whole});
   }
   // Found in the list's order: a stable sort leaves ties by place.
   std::stable_sort(found.begin(), found.end(),
                    [](const reference_correction& a, const reference_correction& b) {
-                     return a.cost < b.cost;
+                     return a.cost != b.cost ? a.cost < b.cost : a.whole && !b.whole;
                    });
   if (found.size() > std::min(wanted, kMostCorrections))
     found.resize(std::min(wanted, kMostCorrections));

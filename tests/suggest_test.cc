@@ -25,7 +25,7 @@
 // Found by gtest beside the type, in the global namespace.
 void PrintTo(const reference_correction& o, std::ostream* os) {
   *os << "{\"" << testing::PrintToString(o.word) << "\", " << o.edits << " edits, cost "
-      << o.cost << ", at " << o.place << "}";
+      << o.cost << ", at " << o.place << (o.whole ? ", whole" : ", inner") << "}";
 }
 
 namespace {
@@ -40,7 +40,7 @@ std::vector<offered> offered_by(const correction_list& list) {
   for (std::size_t k = 0; k < list.count; ++k) {
     const correction& c = list.best[k];
     out.push_back({std::string(reinterpret_cast<const char*>(c.word), c.size), c.edits, c.cost,
-                   c.place});
+                   c.place, c.whole});
   }
   return out;
 }
@@ -170,6 +170,32 @@ const std::vector<suggest_case>& suggest_cases() {
       // The same slip at the same place: the earlier entry first.
       {"ties_ranked_by_place", "a3b\na2b\n", "a1b", 5, {"a3b", "a2b"}},
       {"ties_ranked_by_place_the_other_way", "a2b\na3b\n", "a1b", 5, {"a2b", "a3b"}},
+      // "kq'0" gives "kq0", which the text holds only inside "xkq0x": a
+      // swap (60) and kInnerCost, the same cost as the whole entry
+      // "0q" (110, see inner_and_whole_tie), which goes first in either order.
+      {"whole_entry_first_at_the_same_cost", "0q\nkq'0\nxkq0x\n", "k0q", 5, {"0q", "kq0"}},
+      {"whole_entry_first_at_the_same_cost_after_the_inner", "kq'0\nxkq0x\n0q\n", "k0q", 5,
+       {"0q", "kq0"}},
+      {"whole_entry_first_at_the_same_cost_one_wanted", "xkq0x\nkq'0\n0q\n", "k0q", 1, {"0q"}},
+      // "a2'b" gives "a2b", which the text holds only inside "xa2bx": a
+      // whole entry of the same slip goes first, wherever each stands.
+      {"whole_entry_before_an_inner_form", "a3b\na2'b\nxa2bx\n", "a1b", 5, {"a3b", "a2b"}},
+      {"whole_entry_after_an_inner_form", "a2'b\nxa2bx\na3b\n", "a1b", 5, {"a3b", "a2b"}},
+      {"whole_entry_after_an_inner_form_found_first", "xa2bx\na2'b\na3b\n", "a1b", 1, {"a3b"}},
+      {"inner_form_only", "a2'b\nxa2bx\n", "a1b", 5, {"a2b"}},
+      // A later entry that is the form as it stands makes it whole, at the
+      // place of its first entry, even when it comes behind the bar.
+      {"inner_form_made_whole_later", "a2'b\nxa2bx\na3b\na2b\n", "a1b", 5, {"a2b", "a3b"}},
+      {"inner_form_made_whole_behind_the_bar", "a2'b\na3b\na2b\n", "a1b", 1, {"a2b"}},
+      {"inner_form_made_whole_by_a_lookup_ahead", "A2b\na3b\nxx\na2b\n", "a1b", 1, {"a2b"}},
+      // An inner form costs kInnerCost more: "k2q" (a substitution, 100)
+      // goes after a whole entry dearer by a bit ("k0qxy", two letters too
+      // many, 110) and before one dearer by more ("x0z", two substitutions,
+      // one of them of the first letter, 220).
+      {"inner_form_after_a_whole_entry_dearer_by_a_bit", "k2'q\nxk2qx\nk0qxy\n", "k0q", 5,
+       {"k0qxy", "k2q"}},
+      {"inner_form_before_a_whole_entry_dearer_by_more", "k2'q\nxk2qx\nx0z\n", "k0q", 5,
+       {"k2q", "x0z"}},
       // As many as wanted, and no more than found.
       {"one_wanted", lines_of(kin_of_k0q()), "k0q", 1, first(1, kin_of_k0q())},
       {"five_wanted", lines_of(kin_of_k0q()), "k0q", 5, first(5, kin_of_k0q())},
@@ -179,9 +205,11 @@ const std::vector<suggest_case>& suggest_cases() {
       // A list of one line, cut by the sieve's 64-byte blocks inside words
       // (one with dropped characters on both sides of the cut), ending in a
       // word: within a block, and at the end of a full block.
+      // "((k2q))" gives "k2q", which the text holds only inside that entry:
+      // after the whole entries of its cost.
       {"one_long_line",
        one_line(150, {{20, "k1q"}, {60, "((k2q))"}, {127, "k3q"}, {147, "k4q"}}), "k0q", 5,
-       first(4, kin_of_k0q())},
+       {"k1q", "k3q", "k4q", "k2q"}},
       {"one_long_line_filling_its_last_block",
        one_line(192, {{63, "k1q"}, {126, "k2q"}, {189, "k3q"}}), "k0q", 5,
        first(3, kin_of_k0q())},
@@ -243,6 +271,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<std::tuple<suggest_case, const kernel_set*>>& info) {
       return std::string(std::get<0>(info.param).name) + "_on_" + std::get<1>(info.param)->name;
     });
+
+// What whole_entry_first_at_the_same_cost stands on: a tie of the costs.
+TEST(inner_and_whole_tie, premise_of_the_table_cases) {
+  EXPECT_EQ(correction_cost("k0q", "kq0") + kInnerCost, correction_cost("k0q", "0q"))
+      << "pick another pair of the same cost for the whole_entry_first cases";
+}
 
 // ---------------------------------------------------------------------------
 // Random lists and words on every path, against the plain way.
@@ -498,6 +532,12 @@ const std::vector<held_case>& held_cases() {
     out.push_back({"many_forms_some_found", word, 20,
                    witness_lines(part(some, 0, 2)) + held + witness_lines(part(some, 2, 5)),
                    some});
+    // Two forms inside witnesses first and written as they stand after all
+    // the entries: the pass while the sieve runs meets the witnesses first
+    // and must go on to find them whole.
+    out.push_back({"many_forms_inside_first_whole_after", word, 5,
+                   witness_lines({many[1], many[2]}) + held + lines_of({many[1], many[2]}),
+                   {many[1], many[2]}});
     // Entries again after the first pass has found their forms absent, two
     // found only by witnesses after those, and two written as they stand.
     std::string again = held;
