@@ -177,13 +177,7 @@ bool terminal_pause::take_terminal() {
   }
 }
 
-void terminal_pause::give_back_terminal() {
-  if (!changed_) return;
-  changed_ = false;
-  if (!in_foreground()) return;
-  while (tcsetattr(STDIN_FILENO, TCSANOW, &saved_) < 0 && errno == EINTR) {
-  }
-}
+void terminal_pause::give_back_terminal() { give_back_settings(changed_, saved_); }
 
 // One key may arrive as several bytes (an arrow key is an escape sequence);
 // the terminal hands them over together, so one read takes the whole key and

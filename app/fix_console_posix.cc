@@ -143,13 +143,7 @@ bool stop_wait::take_terminal() {
   }
 }
 
-void stop_wait::give_back_terminal() {
-  if (!changed_) return;
-  changed_ = false;
-  if (!in_foreground()) return;
-  while (tcsetattr(STDIN_FILENO, TCSANOW, &saved_) < 0 && errno == EINTR) {
-  }
-}
+void stop_wait::give_back_terminal() { give_back_settings(changed_, saved_); }
 
 bool stop_wait::show() {
   const bool ok = write_all(STDOUT_FILENO, session.screen.text());

@@ -33,6 +33,14 @@ bool in_foreground() {
   return foreground < 0 || foreground == getpgrp();
 }
 
+void give_back_settings(bool& changed, const termios& saved) {
+  if (!changed) return;
+  changed = false;
+  if (!in_foreground()) return;
+  while (tcsetattr(STDIN_FILENO, TCSANOW, &saved) < 0 && errno == EINTR) {
+  }
+}
+
 void stop_for_ctrl_z() {
   struct sigaction stop {};
   stop.sa_handler = SIG_DFL;

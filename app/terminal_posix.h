@@ -36,6 +36,12 @@ bool same_settings(const termios& a, const termios& b);
 // foreground, or not the run's controlling terminal (no foreground to be in).
 bool in_foreground();
 
+// Puts the terminal on standard input back to `saved` once, if `changed`
+// says it was changed, and only while in its foreground (a run in the
+// background must not touch it; the shell has it then); `changed` is false
+// after.
+void give_back_settings(bool& changed, const termios& saved);
+
 // Stops the run for Ctrl-Z (the terminal already given back) and returns
 // once it is continued; SIGTSTP is held off again then.
 void stop_for_ctrl_z();

@@ -211,29 +211,6 @@ const console_case kConsoleCases[] = {
     {"terminal_closed_abandons", {{}, {}}, {}, "abandon\n", kStop, SIGHUP, {}, true},
 };
 
-// Bytes typed at the terminal that no one has read yet.
-int unread_input(int slave) {
-  int waiting = -1;
-  return ioctl(slave, FIONREAD, &waiting) == 0 ? waiting : -1;
-}
-
-termios key_mode_of(termios normal) {
-  normal.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-  normal.c_cc[VMIN] = 1;
-  normal.c_cc[VTIME] = 0;
-  return normal;
-}
-
-// The bytes the process has read so far, from anything.
-std::uint64_t bytes_read(pid_t pid) {
-  std::istringstream io(read_all("/proc/" + std::to_string(pid) + "/io"));
-  std::string key;
-  std::uint64_t value = 0;
-  while (io >> key >> value)
-    if (key == "rchar:") return value;
-  return 0;
-}
-
 // Writes `keys` at the terminal and waits until the session has read them
 // and waits again (or has ended). A byte written at the far end reaches the
 // terminal's queue a moment later, so the queue alone cannot say so.
@@ -459,12 +436,6 @@ std::vector<job_run> job_runs() {
   return runs;
 }
 
-std::size_t times_in(const std::string& text, const std::string& part) {
-  std::size_t n = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-  return n;
-}
-
 std::string replaced(std::string text, const std::string& word, const std::string& by) {
   for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + by.size()))
     text.replace(at, word.size(), by);
@@ -511,7 +482,7 @@ TEST_P(fix_job_control_test, terminal_as_the_shell_had_it) {
     ++readies;
     return wait_until([&] {
       read_at_least(terminal.master, shown, shown.size() + 1, 20);
-      return times_in(shown, kReady) >= readies && tcgetpgrp(terminal.master) == shell.pid() &&
+      return occurrences(shown, kReady) >= readies && tcgetpgrp(terminal.master) == shell.pid() &&
              waiting_for_input(shell.pid());
     }, 20);
   };
@@ -564,7 +535,7 @@ TEST_P(fix_job_control_test, terminal_as_the_shell_had_it) {
       case typed::shown:
         EXPECT_TRUE(wait_until([&] {
           read_at_least(terminal.master, shown, shown.size() + 1, 20);
-          return times_in(shown, on_terminal(s.text)) >= s.times;
+          return occurrences(shown, on_terminal(s.text)) >= s.times;
         }, 20)) << "the terminal showed: " << shown;
         break;
       case typed::raw:

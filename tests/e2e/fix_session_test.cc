@@ -36,22 +36,6 @@ std::string example(const std::string& name) {
   return read_all(SPELLCHECK_EXAMPLE_DIR "/"s + name);
 }
 
-std::uint64_t bytes_read(pid_t pid) {
-  std::istringstream io(read_all("/proc/" + std::to_string(pid) + "/io"));
-  std::string key;
-  std::uint64_t value = 0;
-  while (io >> key >> value)
-    if (key == "rchar:") return value;
-  return 0;
-}
-
-termios key_mode_of(termios normal) {
-  normal.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-  normal.c_cc[VMIN] = 1;
-  normal.c_cc[VTIME] = 0;
-  return normal;
-}
-
 const std::string kOn = "\x1b[7m", kOff = "\x1b[27m";
 const std::string kKeys1 = "[1] use, [r]eplace, [space] leave, [i]gnore, [a]dd, [q]uit, e[x]it? ";
 const std::string kKeys1Undo =

@@ -56,6 +56,34 @@ std::string on_terminal(const std::string& bytes) {
   return out;
 }
 
+std::size_t occurrences(const std::string& text, const std::string& part) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+    ++n;
+  return n;
+}
+
+termios key_mode_of(termios normal) {
+  normal.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+  normal.c_cc[VMIN] = 1;
+  normal.c_cc[VTIME] = 0;
+  return normal;
+}
+
+int unread_input(int slave) {
+  int waiting = -1;
+  return ioctl(slave, FIONREAD, &waiting) == 0 ? waiting : -1;
+}
+
+std::uint64_t bytes_read(pid_t pid) {
+  std::istringstream io(read_all("/proc/" + std::to_string(pid) + "/io"));
+  std::string key;
+  std::uint64_t value = 0;
+  while (io >> key >> value)
+    if (key == "rchar:") return value;
+  return 0;
+}
+
 std::string report(const std::string& count) {
   return "Spell Check Complete!\n\n" + count + " Issues Found!\n\n" + kPause;
 }

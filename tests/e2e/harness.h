@@ -51,6 +51,19 @@ std::string render_expected(const std::string& transcript);
 // The same bytes as a terminal shows them: every newline as CR LF.
 std::string on_terminal(const std::string& bytes);
 
+// How many times `part` stands in `text`, overlapping ones counted.
+std::size_t occurrences(const std::string& text, const std::string& part);
+
+// The settings of a terminal taken for one key at a time: `normal` without
+// lines and echo, a read ending at the first byte.
+termios key_mode_of(termios normal);
+
+// Bytes typed at the terminal (its slave side) that no one has read yet, or -1.
+int unread_input(int slave);
+
+// The bytes the process has read so far, from anything.
+std::uint64_t bytes_read(pid_t pid);
+
 inline const std::string kStart = "File Loaded!\nLoading Dictionary...\n";
 inline const std::string kChecking = "Dictionary Loaded!\nSpell Checking...\n";
 inline const std::string kDictionaryError = "ERROR: Dictionary could not be loaded!\n\n" + kPause;

@@ -42,15 +42,6 @@ using namespace std::string_literals;
 
 const std::string kLinePrompt = "Press Enter to continue . . .";
 
-termios key_mode_of(termios normal);
-
-std::size_t occurrences(const std::string& text, const std::string& part) {
-  std::size_t n = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-    ++n;
-  return n;
-}
-
 // Reads what `fd` shows into `shown` until `part` has appeared `times`
 // times or 20 s pass; returns how many times it has.
 std::size_t read_until_shown(int fd, std::string& shown, const std::string& part,
@@ -222,12 +213,6 @@ std::string without_first(std::string text, const std::string& part) {
   const std::size_t at = text.find(part);
   if (at != std::string::npos) text.erase(at, part.size());
   return text;
-}
-
-// Bytes typed at the terminal that no one has read yet.
-int unread_input(int slave) {
-  int waiting = -1;
-  return ioctl(slave, FIONREAD, &waiting) == 0 ? waiting : -1;
 }
 
 class output_elsewhere_test : public in_temp_dir<elsewhere_case> {};
@@ -446,13 +431,6 @@ const job_case kJobCases[] = {
 };
 
 // The modes a shell keeps the terminal in.
-termios key_mode_of(termios normal) {
-  normal.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-  normal.c_cc[VMIN] = 1;
-  normal.c_cc[VTIME] = 0;
-  return normal;
-}
-
 // A line editor's mode: the key mode, and Enter read as it is typed.
 termios editor_mode_of(const termios& normal) {
   termios editor = key_mode_of(normal);
