@@ -47,7 +47,7 @@ unsigned substitution_cost(unsigned char meant, unsigned char typed) {
 unsigned slip_cost(const unsigned char* t, std::size_t m, const unsigned char* c,
                        std::size_t n) {
   // cost[i][j]: the cheapest way to type c[0, i) as t[0, j).
-  constexpr std::size_t kSide = kLongestCorrected + 3;
+  constexpr std::size_t kSide = kLongestCorrected + 5;
   unsigned cost[kSide][kSide];
   auto lost = [&](std::size_t i) {  // c[i] left out
     const bool pair = (i > 0 && c[i - 1] == c[i]) || (i + 1 < n && c[i + 1] == c[i]);

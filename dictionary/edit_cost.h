@@ -33,7 +33,7 @@ constexpr unsigned kCheapestSlip =
 
 
 // The cost of the cheapest way to type c[0, n) as t[0, m), each edit weighted
-// by how likely a slip it is; m and n at most kLongestCorrected + 2.
+// by how likely a slip it is; m and n at most kLongestCorrected + 4.
 unsigned slip_cost(const unsigned char* t, std::size_t m, const unsigned char* c, std::size_t n);
 
 // The same for string views: the rank of `candidate` as what `typed` was

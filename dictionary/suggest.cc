@@ -37,6 +37,16 @@ struct search {
   std::uint64_t match[256];  // bit i set where typed[i] is the byte
   int left[256];             // how many times each byte stands in it
   std::size_t wanted;
+  // How many the search keeps while it runs: `wanted`, or kFarBelow when
+  // more, since whether far words are offered waits on how many within two
+  // edits are found.
+  std::size_t keep;
+  // The most edits a far word may be from the typed one: 2 (none looked
+  // for), 3 or 4.
+  unsigned farthest;
+  // The far words so far, best first, at most `keep`.
+  correction far[kMostCorrections + 1];
+  std::size_t far_count;
   // The confirmed words so far, best first, at most `wanted`: with `wanted`
   // of them, the last is the bar that any other word must pass.
   correction best[kMostCorrections + 1];
@@ -58,31 +68,46 @@ struct search {
 static_assert(2 * kHeldForms <= 65536, "a slot holds a held index + 1");
 static_assert((2 * kHeldForms & (2 * kHeldForms - 1)) == 0, "the slots are a power of two");
 
-// The order of corrections: by cost, a whole entry before an inner form,
-// then by place.
-bool precedes(unsigned cost, bool whole, std::size_t place, const correction& c) {
-  if (cost != c.cost) return cost < c.cost;
-  if (whole != c.whole) return whole;
-  return place < c.place;
+// What orders corrections: cost, a whole entry before an inner form, the
+// shorter word (at equal cost, the shorter of two words was meant more often
+// in bench/suggest's tuning pairs), then place.
+struct rank {
+  unsigned cost;
+  bool whole;
+  std::size_t size, place;
+};
+rank rank_of(const correction& c) { return {c.cost, c.whole, c.size, c.place}; }
+bool precedes(const rank& a, const correction& c) {
+  if (a.cost != c.cost) return a.cost < c.cost;
+  if (a.whole != c.whole) return a.whole;
+  if (a.size != c.size) return a.size < c.size;
+  return a.place < c.place;
 }
 
-// Whether a word of this rank may still be among the `wanted`. A held form
+// Whether a word of this rank may still be among those kept. A held form
 // is asked as a whole entry at its slip cost, the best it can turn out.
-bool before_bar(const search& s, unsigned cost, bool whole, std::size_t place) {
-  return s.best_count < s.wanted || precedes(cost, whole, place, s.best[s.best_count - 1]);
+bool before_bar(const search& s, const rank& r) {
+  return s.best_count < s.keep || precedes(r, s.best[s.best_count - 1]);
 }
 
-// Takes in a word that the text holds, unless `wanted` better ones are in.
-void add_best(search& s, const correction& c) {
-  if (!before_bar(s, c.cost, c.whole, c.place)) return;
-  std::size_t at = s.best_count++;
-  for (; at > 0 && precedes(c.cost, c.whole, c.place, s.best[at - 1]); --at)
-    s.best[at] = s.best[at - 1];
-  s.best[at] = c;
-  if (s.best_count > s.wanted) s.best_count = s.wanted;
+// Takes c into the `count` best of `list` (at most `keep`, best first) if it
+// ranks among them.
+void add_ranked(correction* list, std::size_t& count, std::size_t keep, const correction& c) {
+  const rank r = rank_of(c);
+  if (count == keep && !precedes(r, list[count - 1])) return;
+  std::size_t at = count++;
+  for (; at > 0 && precedes(r, list[at - 1]); --at) list[at] = list[at - 1];
+  list[at] = c;
+  if (count > keep) count = keep;
 }
+
+// Takes in a word that the text holds, unless `keep` better ones are in.
+void add_best(search& s, const correction& c) { add_ranked(s.best, s.best_count, s.keep, c); }
 
 const unsigned char* form_of(const search& s, std::size_t k) { return s.forms + k * s.stride; }
+
+// The best a held form can turn out: a whole entry at its slip cost.
+rank held_rank(const held_form& h) { return {h.cost, true, h.size, h.place}; }
 
 // A held form that the text holds, as a correction.
 correction held_correction(const search& s, std::size_t k) {
@@ -155,7 +180,7 @@ void drop_settled(search& s) {
   std::size_t kept = 0;
   for (std::size_t k = 0; k < s.held_count; ++k) {
     const held_form& h = s.held[k];
-    if (h.state != kUnknown || !before_bar(s, h.cost, true, h.place)) continue;
+    if (h.state != kUnknown || !before_bar(s, held_rank(h))) continue;
     if (kept != k) {
       s.held[kept] = h;
       std::memcpy(s.forms + kept * s.stride, form_of(s, k), h.size);
@@ -310,6 +335,46 @@ void make_room(search& s) {
   drop_settled(s);
 }
 
+// Bytes of a far word that the sieve counts as foreign (see
+// kernels/sieve.h): a byte that the typed word lacks, and a first or last
+// byte that none of its first or last three is. A kernel may let more words
+// through than it must, so the count is made here, where it is exact.
+unsigned foreign_bytes(const search& s, const unsigned char* form, std::size_t size) {
+  const std::size_t m = s.typed_size;
+  const std::uint64_t head = 7, tail = m >= 3 ? std::uint64_t{7} << (m - 3) : 7;
+  unsigned foreign = 0;
+  for (std::size_t i = 0; i < size; ++i) {
+    const std::uint64_t at = s.match[form[i]];
+    foreign += at == 0 || (i == 0 && (at & head) == 0) || (i + 1 == size && (at & tail) == 0);
+  }
+  return foreign;
+}
+
+// A word three or four edits away: only an entry that is its own lookup form
+// (the text holds it as it stands: no lookup is needed), that the sieve's
+// rules let through, ranked among its kind at kFarLeast or more.
+void consider_far(search& s, const unsigned char* entry, const unsigned char* form,
+                  std::size_t size, unsigned edits) {
+  if (form != entry) return;
+  // As the sieve rules (kernels/sieve.h): each foreign byte takes an edit,
+  // which then shortened the word by nothing.
+  const unsigned foreign = foreign_bytes(s, form, size);
+  if (foreign > 2 || size + s.farthest < s.typed_size + foreign) return;
+  if (s.far_count == s.keep && kFarLeast > s.far[s.far_count - 1].cost) return;
+  correction c;
+  c.cost = std::max(slip_cost(s.typed, s.typed_size, form, size), kFarLeast);
+  c.place = static_cast<std::size_t>(entry -
+                                     reinterpret_cast<const unsigned char*>(s.list.text.data()));
+  c.size = size;
+  c.whole = true;
+  c.edits = edits;
+  if (s.far_count == s.keep && !precedes(rank_of(c), s.far[s.far_count - 1])) return;
+  for (std::size_t k = 0; k < s.far_count; ++k)
+    if (s.far[k].size == size && std::memcmp(s.far[k].word, form, size) == 0) return;
+  std::memcpy(c.word, form, size);
+  add_ranked(s.far, s.far_count, s.keep, c);
+}
+
 // Each word the sieve lets through: its distance, then its rank against the
 // best so far, and only then, for a word that the lookup form changes, the
 // question whether it would be counted itself.
@@ -318,7 +383,7 @@ void consider(void* context, const unsigned char* entry, std::size_t entry_size)
   // The sieve passes only words whose form fits. Most entries are their own
   // lookup form (no dropped character, no capital) and are read where they
   // stand, and the text holds them there.
-  unsigned char copy[kLongestCorrected + 2];
+  unsigned char copy[kLongestForm];
   const unsigned char* form = entry;
   std::size_t size = entry_size;
   for (std::size_t i = 0; i < entry_size; ++i) {
@@ -331,20 +396,27 @@ void consider(void* context, const unsigned char* entry, std::size_t entry_size)
   // Each edit adds at most one byte that the typed word lacks and takes at
   // most one that it has: a far cheaper test than the distance, which most
   // words that the sieve lets through fail.
+  // Once kFarBelow words within two edits are in, far words are never
+  // offered, and not looked for.
+  const std::size_t most = s.best_count < kFarBelow ? s.farthest : 2;
   std::size_t extra = 0, i = 0;
-  for (; i < size && extra <= 2; ++i) extra += s.left[form[i]]-- <= 0;
+  for (; i < size && extra <= most; ++i) extra += s.left[form[i]]-- <= 0;
   while (i > 0) ++s.left[form[--i]];
-  if (extra > 2 || s.typed_size + extra > size + 2) return;
+  if (extra > most || s.typed_size + extra > size + most) return;
   const unsigned edits = alignment_distance_with(s.match, s.typed_size, form, size);
-  if (edits > 2) return;
+  if (edits > most) return;
+  if (edits > 2) {
+    consider_far(s, entry, form, size, edits);
+    return;
+  }
   // No edit costs less than kCheapestSlip: past the bar, the table is not needed.
-  if (s.best_count == s.wanted && edits * kCheapestSlip > s.best[s.best_count - 1].cost) return;
+  if (s.best_count == s.keep && edits * kCheapestSlip > s.best[s.best_count - 1].cost) return;
   const unsigned cost = slip_cost(s.typed, s.typed_size, form, size);
   const std::size_t place = static_cast<std::size_t>(
       entry - reinterpret_cast<const unsigned char*>(s.list.text.data()));
   // An entry that is its own form, behind the bar, may still be a held
   // form of an earlier entry, which it makes a whole entry.
-  const bool ahead = before_bar(s, cost, true, place);
+  const bool ahead = before_bar(s, {cost, true, size, place});
   if (!ahead && (form != entry || s.held_count == 0)) return;
   // The same form from an earlier entry ranks the same, and stays.
   if (ahead)
@@ -375,7 +447,7 @@ void consider(void* context, const unsigned char* entry, std::size_t entry_size)
   }
   if (s.held_count == kHeldForms) {
     make_room(s);
-    if (!before_bar(s, cost, true, place)) return;
+    if (!before_bar(s, {cost, true, size, place})) return;
   }
   const std::size_t k = s.held_count++;
   s.held[k] = {place, hash, cost, static_cast<unsigned char>(size),
@@ -395,13 +467,14 @@ void settle_held(search& s) {
   for (std::size_t k = 0; k < s.held_count; ++k) order[k] = static_cast<std::uint16_t>(k);
   std::sort(order, order + s.held_count, [&](std::uint16_t a, std::uint16_t b) {
     const held_form &x = s.held[a], &y = s.held[b];
-    return x.cost < y.cost || (x.cost == y.cost && x.place < y.place);
+    if (x.cost != y.cost) return x.cost < y.cost;
+    return x.size != y.size ? x.size < y.size : x.place < y.place;
   });
   std::size_t lookups_left = kEndLookups;
   for (std::size_t j = 0; j < s.held_count; ++j) {
     const std::size_t k = order[j];
     held_form& h = s.held[k];
-    if (!before_bar(s, h.cost, true, h.place)) break;
+    if (!before_bar(s, held_rank(h))) break;
     if (h.state == kUnknown && lookups_left > 0) {
       --lookups_left;
       ++s.scans;
@@ -421,11 +494,11 @@ void set_by_halves(unsigned char* table, unsigned char b) {
   table[b & 15] = static_cast<unsigned char>(table[b & 15] | 1u << ((b >> 4) & 7));
 }
 
-void fill_pattern(sieve_pattern& p, const unsigned char* typed, std::size_t m) {
+void fill_pattern(sieve_pattern& p, const unsigned char* typed, std::size_t m, std::size_t most) {
   p.typed = typed;
   p.typed_size = m;
-  for (std::size_t f = 0; f < 3; ++f) p.shortest[f] = m + f > 3 ? m + f - 2 : 1;
-  p.longest = m + 2;
+  for (std::size_t f = 0; f < 3; ++f) p.shortest[f] = m + f > most + 1 ? m + f - most : 1;
+  p.longest = m + most;
   // Whitespace and the dropped characters as the document scan sees them;
   // every other byte foreign until the word admits it.
   std::memset(p.dropped, 0, sizeof p.dropped);
@@ -470,11 +543,18 @@ correction_list suggest_corrections(const word_list& list, std::string_view word
   std::memset(s.left, 0, sizeof s.left);
   for (std::size_t i = 0; i < s.typed_size; ++i) ++s.left[s.typed[i]];
   s.wanted = std::min(wanted, kMostCorrections);
+  s.farthest = s.typed_size >= kFourEditsFrom ? 4 : s.typed_size >= kThreeEditsFrom ? 3 : 2;
+  s.keep = s.farthest > 2 ? std::max(s.wanted, kFarBelow) : s.wanted;
+  s.far_count = 0;
   sieve_pattern pattern;
-  fill_pattern(pattern, s.typed, s.typed_size);
+  fill_pattern(pattern, s.typed, s.typed_size, s.farthest);
   list.kernels->sieve(reinterpret_cast<const unsigned char*>(list.text.data()), list.text.size(),
                       pattern, consider, &s);
   settle_held(s);
+  // All the words within two edits are in when fewer than kFarBelow are.
+  if (s.best_count < kFarBelow)
+    for (std::size_t k = 0; k < s.far_count; ++k) add_best(s, s.far[k]);
+  if (s.best_count > s.wanted) s.best_count = s.wanted;
   for (std::size_t k = 0; k < s.best_count; ++k) found.best[k] = s.best[k];
   found.count = s.best_count;
   found.scans = s.scans;

@@ -14,12 +14,29 @@
 
 constexpr std::size_t kMostCorrections = 20;
 
+// Far words: when fewer than kFarBelow corrections within two edits are
+// found, words three edits from a typed word of kThreeEditsFrom bytes or
+// more, and four from one of kFourEditsFrom or more, are offered too (words
+// spelt by sound, several slips at once). Only entries that are their own
+// lookup form and have at most two foreign bytes in the sieve's sense
+// (kernels/sieve.h) are: the sieve looks at them anyway. Each costs at least
+// kFarLeast, more than any one edit. Set on bench/suggest's tuning pairs.
+constexpr std::size_t kFarBelow = 5;
+constexpr std::size_t kThreeEditsFrom = 5;
+constexpr std::size_t kFourEditsFrom = 8;
+constexpr unsigned kFarLeast = 180;
+static_assert(kFarBelow <= kMostCorrections, "the search keeps kFarBelow words");
+
+// A correction is at most four edits from the misspelt word, so its form at
+// most four bytes longer.
+constexpr std::size_t kLongestForm = kLongestCorrected + 4;
+
 struct correction {
   // The lookup form of a word of the list (never longer than the misspelt
   // word's by more than two bytes).
-  unsigned char word[kLongestCorrected + 2];
+  unsigned char word[kLongestForm];
   std::size_t size;
-  unsigned edits;     // optimal string alignment distance, 0 to 2
+  unsigned edits;     // optimal string alignment distance, 0 to 4
   unsigned cost;      // the rank: the likelier the typing slip, the lower
   std::size_t place;  // where the word's entry starts in the list's text
   // Whether the text holds the form as a whole entry (whitespace or the

@@ -120,38 +120,72 @@ struct reference_correction {
   }
 };
 
+// The bytes of `form` that the sieve counts as foreign for `word`: a byte
+// that the word lacks, a first byte that none of the word's first three
+// is, a last byte that none of its last three is; each byte once.
+inline unsigned reference_foreign(std::string_view word, std::string_view form) {
+  const std::string_view head = word.substr(0, 3);
+  const std::string_view tail = word.substr(word.size() < 3 ? 0 : word.size() - 3);
+  unsigned foreign = 0;
+  for (std::size_t i = 0; i < form.size(); ++i) {
+    const char b = form[i];
+    foreign += word.find(b) == std::string_view::npos ||
+               (i == 0 && head.find(b) == std::string_view::npos) ||
+               (i + 1 == form.size() && tail.find(b) == std::string_view::npos);
+  }
+  return foreign;
+}
+
 // Every whitespace-free run of `text`, in its lookup form, that the text
 // holds, once each, within two edits of `word`; ranked by the program's own
 // cost (plus kInnerCost for a form that no run is as it stands), a form that
-// some run is before one that none is, then by place; the first `wanted`.
+// some run is before one that none is, the shorter, then by place. When
+// fewer than kFarBelow are found and `word` is long enough, the runs that
+// are their own lookup form, three (or four) edits away, with at most two
+// foreign bytes and no shorter than each foreign byte's edit leaves them, at
+// kFarLeast or more, ranked among them. The first `wanted`.
 inline std::vector<reference_correction> reference_corrections(std::string_view text,
                                                                std::string_view word,
                                                                std::size_t wanted) {
-  std::vector<reference_correction> found;
+  std::vector<reference_correction> found, far;
   if (word.empty() || word.size() > kLongestCorrected) return found;
+  const unsigned farthest =
+      word.size() >= kFourEditsFrom ? 4 : word.size() >= kThreeEditsFrom ? 3 : 2;
   const std::string_view space = " \t\n\v\f\r";
   const std::vector<reference_token> runs = reference_tokens(text);
+  auto listed = [](const std::vector<reference_correction>& list, const std::string& form) {
+    return std::any_of(list.begin(), list.end(),
+                       [&](const reference_correction& o) { return o.word == form; });
+  };
   for (std::size_t at = 0; (at = text.find_first_not_of(space, at)) != std::string_view::npos;) {
     const std::size_t end = std::min(text.find_first_of(space, at), text.size());
-    const std::string form = reference_normalise(text.substr(at, end - at));
+    const std::string_view run = text.substr(at, end - at);
+    const std::string form = reference_normalise(run);
     const std::size_t place = at;
     at = end;
     if (form.empty() || !reference_contains(text, form)) continue;
-    if (std::any_of(found.begin(), found.end(),
-                    [&](const reference_correction& o) { return o.word == form; }))
-      continue;
     const unsigned edits = reference_distance(word, form);
-    if (edits > 2) continue;
+    if (edits > 2) {
+      const unsigned foreign = reference_foreign(word, form);
+      if (edits <= farthest && form == run && foreign <= 2 &&
+          form.size() + farthest >= word.size() + foreign && !listed(far, form))
+        far.push_back({form, edits, std::max(correction_cost(word, form), kFarLeast), place, true});
+      continue;
+    }
+    if (listed(found, form)) continue;
     const bool whole = std::any_of(runs.begin(), runs.end(),
                                    [&](const reference_token& r) { return r.bytes == form; });
     found.push_back(
         {form, edits, correction_cost(word, form) + (whole ? 0 : kInnerCost), place, whole});
   }
-  // Found in the list's order: a stable sort leaves ties by place.
-  std::stable_sort(found.begin(), found.end(),
-                   [](const reference_correction& a, const reference_correction& b) {
-                     return a.cost != b.cost ? a.cost < b.cost : a.whole && !b.whole;
-                   });
+  if (found.size() < kFarBelow) found.insert(found.end(), far.begin(), far.end());
+  std::sort(found.begin(), found.end(),
+            [](const reference_correction& a, const reference_correction& b) {
+              if (a.cost != b.cost) return a.cost < b.cost;
+              if (a.whole != b.whole) return a.whole;
+              if (a.word.size() != b.word.size()) return a.word.size() < b.word.size();
+              return a.place < b.place;
+            });
   if (found.size() > std::min(wanted, kMostCorrections))
     found.resize(std::min(wanted, kMostCorrections));
   return found;

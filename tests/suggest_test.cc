@@ -147,9 +147,9 @@ const std::vector<suggest_case>& suggest_cases() {
       {"capitalised_found_inside_another_entry", "October\nxxoctoberxx\n", "octobr", 5,
        {"october"}},
       {"apostrophe_form_not_in_the_text", "o'clock\napple\n", "oclok", 5, {}},
-      {"apostrophe_form_in_the_text", "o'clock\nxoclockx\n", "oclok", 5, {"oclock"}},
+      {"apostrophe_form_in_the_text", "o'clock\nxxoclockxx\n", "oclok", 5, {"oclock"}},
       {"hyphen_form_not_in_the_text", "e-mail\napple\n", "emial", 5, {}},
-      {"hyphen_form_in_the_text", "e-mail\nzemailz\n", "emial", 5, {"email"}},
+      {"hyphen_form_in_the_text", "e-mail\nzzemailzz\n", "emial", 5, {"email"}},
       {"entry_in_brackets_offered_bare", "(garden)\napple\n", "gardn", 5, {"garden"}},
       // Every dropped character twice, between the letters: the sieve must
       // drop each of them from the length and from its foreign bytes.
