@@ -35,10 +35,31 @@ bool beside(unsigned char a, unsigned char b) {
          (kKeyboard.beside[a - 'a'] >> (b - 'a') & 1) != 0;
 }
 
+// Consonants that stand for the same sound, or nearly, as bits 0 ('a') to 25
+// of each letter's entry.
+constexpr keyboard make_sounds() {
+  const char* pairs[] = {"ck", "cs", "sz", "gj", "kq", "fv", "mn", "dt", "bp", "xz"};
+  keyboard k{};
+  for (const char* pair : pairs) {
+    const int a = pair[0] - 'a', b = pair[1] - 'a';
+    k.beside[a] |= std::uint32_t{1} << b;
+    k.beside[b] |= std::uint32_t{1} << a;
+  }
+  return k;
+}
+constexpr keyboard kSounds = make_sounds();
+
+bool sound_alike(unsigned char a, unsigned char b) {
+  return is_lower_letter(a) && is_lower_letter(b) &&
+         (kSounds.beside[a - 'a'] >> (b - 'a') & 1) != 0;
+}
+
 unsigned substitution_cost(unsigned char meant, unsigned char typed) {
   if (is_vowel(meant) && is_vowel(typed)) return kSlip.vowel;
-  if (beside(meant, typed)) return kSlip.neighbour;
-  return kSlip.substitution;
+  unsigned cost = kSlip.substitution;
+  if (sound_alike(meant, typed)) cost = std::min(cost, kSlip.sound);
+  if (beside(meant, typed)) cost = std::min(cost, kSlip.neighbour);
+  return cost;
 }
 
 }  // namespace

@@ -7,15 +7,18 @@
 #include <cstddef>
 #include <string_view>
 
-// What a slip of the fingers is likely to do, in cost units: one plain edit
-// costs 100, and a likelier slip less. A letter left out is the commonest
-// slip, and the cheapest; a key beside the right one is likely, but each
-// letter has several such keys, so any one of them less so. Set on the
-// typing slips of bench/suggest/pairs-tune.tsv and checked on the held-out
-// pairs and on real misspellings (bench/suggest/README.md).
+// How likely a slip is, in cost units: a plain substitution costs 110, and
+// a likelier slip less. A letter left out is the commonest slip, and the
+// cheapest; one letter for another that sounds alike (c for k or s, s for
+// z...) is a slip of the ear more than of the fingers, and commoner than a
+// key beside the right one, since each letter has several such keys. Set on
+// the typing slips of bench/suggest/pairs-tune.tsv together with real
+// misspellings (pairs-real-tune.tsv), and checked on the held-out sets
+// (bench/suggest/README.md).
 struct slip_costs {
   unsigned swap;          // two neighbouring letters typed in the wrong order
   unsigned vowel;         // one vowel for another
+  unsigned sound;         // one consonant for another that sounds alike
   unsigned neighbour;     // a key next to the right one on a QWERTY keyboard
   unsigned substitution;  // any other byte for another
   unsigned lost_double;   // one letter of a doubled pair left out
@@ -25,12 +28,15 @@ struct slip_costs {
   unsigned inserted;      // any other byte too many
   unsigned first;         // added when the edit touches the first letter
 };
-constexpr slip_costs kSlip{60, 65, 70, 100, 45, 55, 50, 75, 90, 20};
-// What no edit costs less than.
+constexpr slip_costs kSlip{60, 65, 75, 80, 110, 45, 55, 60, 75, 90, 20};
+// What no edit costs less than, and what none costs more than.
 constexpr unsigned kCheapestSlip =
-    std::min({kSlip.swap, kSlip.vowel, kSlip.neighbour, kSlip.substitution, kSlip.lost_double,
-              kSlip.lost, kSlip.doubled, kSlip.brushed, kSlip.inserted});
-
+    std::min({kSlip.swap, kSlip.vowel, kSlip.sound, kSlip.neighbour, kSlip.substitution,
+              kSlip.lost_double, kSlip.lost, kSlip.doubled, kSlip.brushed, kSlip.inserted});
+constexpr unsigned kDearestSlip =
+    std::max({kSlip.swap, kSlip.vowel, kSlip.sound, kSlip.neighbour, kSlip.substitution,
+              kSlip.lost_double, kSlip.lost, kSlip.doubled, kSlip.brushed, kSlip.inserted}) +
+    kSlip.first;
 
 // The cost of the cheapest way to type c[0, n) as t[0, m), each edit weighted
 // by how likely a slip it is; m and n at most kLongestCorrected + 4.

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "dictionary/dictionary.h"
+#include "dictionary/edit_cost.h"
 #include "dictionary/edit_distance.h"
 
 constexpr std::size_t kMostCorrections = 20;
@@ -21,11 +22,12 @@ constexpr std::size_t kMostCorrections = 20;
 // lookup form and have at most two foreign bytes in the sieve's sense
 // (kernels/sieve.h) are: the sieve looks at them anyway. Each costs at least
 // kFarLeast, more than any one edit. Set on bench/suggest's tuning pairs.
-constexpr std::size_t kFarBelow = 5;
+constexpr std::size_t kFarBelow = 10;
 constexpr std::size_t kThreeEditsFrom = 5;
 constexpr std::size_t kFourEditsFrom = 8;
 constexpr unsigned kFarLeast = 180;
 static_assert(kFarBelow <= kMostCorrections, "the search keeps kFarBelow words");
+static_assert(kFarLeast > kDearestSlip, "a word one edit away goes before every far word");
 
 // A correction is at most four edits from the misspelt word, so its form at
 // most four bytes longer.

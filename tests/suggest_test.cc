@@ -81,6 +81,14 @@ const std::vector<std::string>& kin_of_k0q() {
   }();
   return kin;
 }
+// kFarBelow - n words one edit from "ganed" ("gane0", "gane1"...), ranked
+// by place alone.
+std::vector<std::string> far_below_minus(std::size_t n) {
+  std::vector<std::string> words;
+  for (std::size_t k = 0; k + n < kFarBelow; ++k)
+    words.push_back("gane"s + static_cast<char>('0' + k));
+  return words;
+}
 std::string lines_of(const std::vector<std::string>& words) {
   std::string text;
   for (const std::string& w : words) text += w + "\n";
@@ -196,6 +204,39 @@ const std::vector<suggest_case>& suggest_cases() {
        {"k0qxy", "k2q"}},
       {"inner_form_before_a_whole_entry_dearer_by_more", "k2'q\nxk2qx\nx0z\n", "k0q", 5,
        {"k2q", "x0z"}},
+      // Far words. Three edits from a word of five bytes or more, four
+      // from one of eight or more, when fewer than kFarBelow words within
+      // two edits are found; only entries as they stand, no more foreign
+      // bytes than the sieve lets through, and after every one-edit word.
+      {"three_edits_for_a_word_of_five_bytes", "garden\n", "ganed", 5, {"garden"}},
+      {"three_edits_not_for_a_word_of_four_bytes", "garden\n", "gaed", 5, {}},
+      {"four_edits_for_a_word_of_eight_bytes", "gardener\n", "grdeanxx", 5, {"gardener"}},
+      {"four_edits_not_for_a_word_of_seven_bytes", "gardener\n", "agereer", 5, {}},
+      {"far_word_with_three_foreign_bytes", "gardener\n", "gardnxy", 5, {}},
+      // "ba" is three deletions from "aaaba", but its "b" is foreign (none
+      // of the first three) and so takes an edit of its own: too short.
+      {"far_word_shorter_than_its_foreign_bytes_allow", "ba\n", "aaaba", 5, {}},
+      {"far_word_only_as_it_stands", "Garden\ngar'den\n(garden)\n", "ganed", 5, {}},
+      {"far_word_after_the_near_ones", lines_of(far_below_minus(1)) + "garden\n", "ganed", 20,
+       [] {
+         std::vector<std::string> words = far_below_minus(1);
+         words.push_back("garden");
+         return words;
+       }()},
+      {"far_word_not_offered_with_enough_near_ones", "garden\n" + lines_of(far_below_minus(0)),
+       "ganed", 20, far_below_minus(0)},
+      {"far_word_not_offered_with_enough_near_ones_one_wanted",
+       "garden\n" + lines_of(far_below_minus(0)), "ganed", 1, first(1, far_below_minus(0))},
+      // A far word goes after every one-edit word (kFarLeast is more than
+      // any one slip costs), and after a two-edit word dearer than its three
+      // slips (three doubled letters left out: far_words_cost_more).
+      {"one_edit_before_three_cheap_ones", "aabbccde\nxbcde\n", "abcde", 5,
+       {"xbcde", "aabbccde"}},
+      {"two_edits_before_three_cheap_ones", "aabbccde\nabxed\n", "abcde", 5,
+       {"abxed", "aabbccde"}},
+      // At the same cost the shorter word goes first (shorter_at_the_same_cost).
+      {"shorter_first_at_the_same_cost", "kk0qq\nk0\n", "k0q", 5, {"k0", "kk0qq"}},
+      {"shorter_first_at_the_same_cost_other_order", "k0\nkk0qq\n", "k0q", 5, {"k0", "kk0qq"}},
       // As many as wanted, and no more than found.
       {"one_wanted", lines_of(kin_of_k0q()), "k0q", 1, first(1, kin_of_k0q())},
       {"five_wanted", lines_of(kin_of_k0q()), "k0q", 5, first(5, kin_of_k0q())},
@@ -278,6 +319,18 @@ TEST(inner_and_whole_tie, premise_of_the_table_cases) {
       << "pick another pair of the same cost for the whole_entry_first cases";
 }
 
+// What the far-word and same-cost cases stand on.
+TEST(far_words_cost_more, premise_of_the_table_cases) {
+  EXPECT_LT(correction_cost("abcde", "aabbccde"), correction_cost("abcde", "abxed"));
+  EXPECT_LT(correction_cost("abcde", "abxed"), kFarLeast);
+  EXPECT_EQ(alignment_distance("abcde", "aabbccde"), 3u);
+  EXPECT_EQ(alignment_distance("abcde", "abxed"), 2u);
+}
+TEST(shorter_at_the_same_cost, premise_of_the_table_cases) {
+  EXPECT_EQ(correction_cost("k0q", "k0"), correction_cost("k0q", "kk0qq"))
+      << "pick another pair of the same cost for the shorter_first cases";
+}
+
 // ---------------------------------------------------------------------------
 // Random lists and words on every path, against the plain way.
 
@@ -341,9 +394,9 @@ TEST_P(suggest_paths, as_the_plain_way) {
       std::string word;
       if (w % 2 == 0 && !runs.empty()) {
         word = edited(reference_normalise(runs[random() % runs.size()].bytes),
-                      static_cast<int>(random() % 4), form_bytes, random);
+                      static_cast<int>(random() % 6), form_bytes, random);
       } else {
-        const std::size_t length = 1 + random() % 7;
+        const std::size_t length = 1 + random() % 10;
         for (std::size_t i = 0; i < length; ++i) word += form_bytes[random() % form_bytes.size()];
       }
       const std::size_t wanted = 1 + random() % kMostCorrections;
@@ -679,6 +732,8 @@ const slip_order_case kSlipOrders[] = {
     {"swap_before_a_substitution", "form", {"fork", "from"}, "from"},
     {"vowel_before_a_substitution", "bad", {"bmd", "bed"}, "bed"},
     {"neighbour_before_a_substitution", "cst", {"cut", "cat"}, "cat"},
+    {"sound_alike_before_a_substitution", "kat", {"bat", "cat"}, "cat"},
+    {"sound_alike_before_a_neighbour", "tog", {"fog", "dog"}, "dog"},
 };
 
 class slip_order : public testing::TestWithParam<slip_order_case> {};
