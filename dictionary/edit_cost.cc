@@ -64,9 +64,9 @@ unsigned substitution_cost(unsigned char meant, unsigned char typed) {
 
 }  // namespace
 
-// The weighted table, for the few words within two edits.
-unsigned slip_cost(const unsigned char* t, std::size_t m, const unsigned char* c,
-                       std::size_t n) {
+// The weighted table, for the few words near enough.
+unsigned slip_cost(const unsigned char* t, std::size_t m, const unsigned char* c, std::size_t n,
+                   unsigned bound) {
   // cost[i][j]: the cheapest way to type c[0, i) as t[0, j).
   constexpr std::size_t kSide = kLongestCorrected + 5;
   unsigned cost[kSide][kSide];
@@ -74,20 +74,27 @@ unsigned slip_cost(const unsigned char* t, std::size_t m, const unsigned char* c
     const bool pair = (i > 0 && c[i - 1] == c[i]) || (i + 1 < n && c[i + 1] == c[i]);
     return (pair ? kSlip.lost_double : kSlip.lost) + (i == 0 ? kSlip.first : 0);
   };
-  auto extra = [&](std::size_t j) {  // t[j] typed too
+  unsigned extra[kSide];  // t[j] typed too
+  for (std::size_t j = 0; j < m; ++j) {
     unsigned w = kSlip.inserted;
     if ((j > 0 && t[j - 1] == t[j]) || (j + 1 < m && t[j + 1] == t[j])) w = kSlip.doubled;
     else if ((j > 0 && beside(t[j - 1], t[j])) || (j + 1 < m && beside(t[j + 1], t[j])))
       w = kSlip.brushed;
-    return w + (j == 0 ? kSlip.first : 0);
-  };
+    extra[j] = w + (j == 0 ? kSlip.first : 0);
+  }
   cost[0][0] = 0;
-  for (std::size_t j = 1; j <= m; ++j) cost[0][j] = cost[0][j - 1] + extra(j - 1);
+  for (std::size_t j = 1; j <= m; ++j) cost[0][j] = cost[0][j - 1] + extra[j - 1];
+  // Every way passes through row i or row i - 1 (a swap steps over one
+  // row, never two), and no step lowers the cost: when both rows are past
+  // the bound, so is the cost.
+  unsigned last_least = 0;
   for (std::size_t i = 1; i <= n; ++i) {
-    cost[i][0] = cost[i - 1][0] + lost(i - 1);
+    const unsigned lost_here = lost(i - 1);
+    cost[i][0] = cost[i - 1][0] + lost_here;
+    unsigned least = cost[i][0];
     for (std::size_t j = 1; j <= m; ++j) {
-      unsigned best = cost[i - 1][j] + lost(i - 1);
-      best = std::min(best, cost[i][j - 1] + extra(j - 1));
+      unsigned best = cost[i - 1][j] + lost_here;
+      best = std::min(best, cost[i][j - 1] + extra[j - 1]);
       const unsigned char meant = c[i - 1], typed = t[j - 1];
       const unsigned first = i == 1 || j == 1 ? kSlip.first : 0;
       best = std::min(best, cost[i - 1][j - 1] +
@@ -95,7 +102,10 @@ unsigned slip_cost(const unsigned char* t, std::size_t m, const unsigned char* c
       if (i > 1 && j > 1 && meant == t[j - 2] && c[i - 2] == typed && meant != typed)
         best = std::min(best, cost[i - 2][j - 2] + kSlip.swap + (i == 2 ? kSlip.first : 0));
       cost[i][j] = best;
+      least = std::min(least, best);
     }
+    if (least > bound && last_least > bound) return std::min(least, last_least);
+    last_least = least;
   }
   return cost[n][m];
 }

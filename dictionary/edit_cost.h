@@ -39,8 +39,10 @@ constexpr unsigned kDearestSlip =
     kSlip.first;
 
 // The cost of the cheapest way to type c[0, n) as t[0, m), each edit weighted
-// by how likely a slip it is; m and n at most kLongestCorrected + 4.
-unsigned slip_cost(const unsigned char* t, std::size_t m, const unsigned char* c, std::size_t n);
+// by how likely a slip it is; m and n at most kLongestCorrected + 4. When
+// that is more than `bound`, some number more than `bound`, found sooner.
+unsigned slip_cost(const unsigned char* t, std::size_t m, const unsigned char* c, std::size_t n,
+                   unsigned bound = ~0u);
 
 // The same for string views: the rank of `candidate` as what `typed` was
 // meant to be.

@@ -37,13 +37,16 @@ struct search {
   std::uint64_t match[256];  // bit i set where typed[i] is the byte
   int left[256];             // how many times each byte stands in it
   std::size_t wanted;
-  // How many the search keeps while it runs: `wanted`, or kFarBelow when
-  // more, since whether far words are offered waits on how many within two
-  // edits are found.
-  std::size_t keep;
+  std::size_t keep;  // `wanted`, at most kMostCorrections
   // The most edits a far word may be from the typed one: 2 (none looked
   // for), 3 or 4.
   unsigned farthest;
+  // The entries within two edits that are their own lookup form, as many as
+  // are found up to kFarBelow, each form once: far words are offered only
+  // when fewer than kFarBelow stand in the list.
+  const unsigned char* near_seen[kFarBelow];
+  std::size_t near_seen_size[kFarBelow];
+  std::size_t near_count;
   // The far words so far, best first, at most `keep`.
   correction far[kMostCorrections + 1];
   std::size_t far_count;
@@ -350,19 +353,27 @@ unsigned foreign_bytes(const search& s, const unsigned char* form, std::size_t s
   return foreign;
 }
 
-// A word three or four edits away: only an entry that is its own lookup form
-// (the text holds it as it stands: no lookup is needed), that the sieve's
-// rules let through, ranked among its kind at kFarLeast or more.
-void consider_far(search& s, const unsigned char* entry, const unsigned char* form,
-                  std::size_t size, unsigned edits) {
-  if (form != entry) return;
+// A word three or four edits away is offered only if it is an entry that is
+// its own lookup form (the text holds it as it stands: no lookup is
+// needed) and the sieve's rules let it through (may_be_far); it is ranked
+// among its kind at kFarLeast or more (consider_far).
+bool may_be_far(const search& s, const unsigned char* form, std::size_t size) {
   // As the sieve rules (kernels/sieve.h): each foreign byte takes an edit,
   // which then shortened the word by nothing.
   const unsigned foreign = foreign_bytes(s, form, size);
-  if (foreign > 2 || size + s.farthest < s.typed_size + foreign) return;
-  if (s.far_count == s.keep && kFarLeast > s.far[s.far_count - 1].cost) return;
+  return foreign <= 2 && size + s.farthest >= s.typed_size + foreign;
+}
+
+void consider_far(search& s, const unsigned char* entry, const unsigned char* form,
+                  std::size_t size, unsigned edits) {
+  // No far word costs less than kFarLeast, nor than its edits at their
+  // cheapest: past the bar, the table is not needed.
+  if (s.far_count == s.keep &&
+      std::max(kFarLeast, edits * kCheapestSlip) > s.far[s.far_count - 1].cost)
+    return;
   correction c;
-  c.cost = std::max(slip_cost(s.typed, s.typed_size, form, size), kFarLeast);
+  const unsigned bound = s.far_count == s.keep ? s.far[s.far_count - 1].cost : ~0u;
+  c.cost = std::max(slip_cost(s.typed, s.typed_size, form, size, bound), kFarLeast);
   c.place = static_cast<std::size_t>(entry -
                                      reinterpret_cast<const unsigned char*>(s.list.text.data()));
   c.size = size;
@@ -373,6 +384,14 @@ void consider_far(search& s, const unsigned char* entry, const unsigned char* fo
     if (s.far[k].size == size && std::memcmp(s.far[k].word, form, size) == 0) return;
   std::memcpy(c.word, form, size);
   add_ranked(s.far, s.far_count, s.keep, c);
+}
+
+// Notes an entry within two edits that is its own lookup form, once each.
+void count_near(search& s, const unsigned char* form, std::size_t size) {
+  for (std::size_t k = 0; k < s.near_count; ++k)
+    if (s.near_seen_size[k] == size && std::memcmp(s.near_seen[k], form, size) == 0) return;
+  s.near_seen[s.near_count] = form;
+  s.near_seen_size[s.near_count++] = size;
 }
 
 // Each word the sieve lets through: its distance, then its rank against the
@@ -395,23 +414,31 @@ void consider(void* context, const unsigned char* entry, std::size_t entry_size)
   }
   // Each edit adds at most one byte that the typed word lacks and takes at
   // most one that it has: a far cheaper test than the distance, which most
-  // words that the sieve lets through fail.
-  // Once kFarBelow words within two edits are in, far words are never
-  // offered, and not looked for.
-  const std::size_t most = s.best_count < kFarBelow ? s.farthest : 2;
+  // words that the sieve lets through fail. Far words are looked for only
+  // among entries that are their own form, and only until kFarBelow words
+  // within two edits are in (after that they are never offered).
+  const std::size_t m = s.typed_size;
+  const bool far_too = form == entry && s.near_count < kFarBelow;
+  const std::size_t most = far_too ? s.farthest : 2;
+  if (size + most < m || size > m + most) return;
   std::size_t extra = 0, i = 0;
   for (; i < size && extra <= most; ++i) extra += s.left[form[i]]-- <= 0;
   while (i > 0) ++s.left[form[--i]];
-  if (extra > most || s.typed_size + extra > size + most) return;
-  const unsigned edits = alignment_distance_with(s.match, s.typed_size, form, size);
+  if (extra > most || m + extra > size + most) return;
+  const bool near = extra <= 2 && m + extra <= size + 2 && size <= m + 2;
+  if (!near && !may_be_far(s, form, size)) return;
+  const unsigned edits = alignment_distance_with(s.match, m, form, size);
   if (edits > most) return;
   if (edits > 2) {
+    if (near && !may_be_far(s, form, size)) return;
     consider_far(s, entry, form, size, edits);
     return;
   }
+  if (form == entry && s.farthest > 2 && s.near_count < kFarBelow) count_near(s, form, size);
   // No edit costs less than kCheapestSlip: past the bar, the table is not needed.
   if (s.best_count == s.keep && edits * kCheapestSlip > s.best[s.best_count - 1].cost) return;
-  const unsigned cost = slip_cost(s.typed, s.typed_size, form, size);
+  const unsigned cost = slip_cost(s.typed, s.typed_size, form, size,
+                                  s.best_count == s.keep ? s.best[s.best_count - 1].cost : ~0u);
   const std::size_t place = static_cast<std::size_t>(
       entry - reinterpret_cast<const unsigned char*>(s.list.text.data()));
   // An entry that is its own form, behind the bar, may still be a held
@@ -544,15 +571,15 @@ correction_list suggest_corrections(const word_list& list, std::string_view word
   for (std::size_t i = 0; i < s.typed_size; ++i) ++s.left[s.typed[i]];
   s.wanted = std::min(wanted, kMostCorrections);
   s.farthest = s.typed_size >= kFourEditsFrom ? 4 : s.typed_size >= kThreeEditsFrom ? 3 : 2;
-  s.keep = s.farthest > 2 ? std::max(s.wanted, kFarBelow) : s.wanted;
+  s.keep = s.wanted;
+  s.near_count = 0;
   s.far_count = 0;
   sieve_pattern pattern;
   fill_pattern(pattern, s.typed, s.typed_size, s.farthest);
   list.kernels->sieve(reinterpret_cast<const unsigned char*>(list.text.data()), list.text.size(),
                       pattern, consider, &s);
   settle_held(s);
-  // All the words within two edits are in when fewer than kFarBelow are.
-  if (s.best_count < kFarBelow)
+  if (s.farthest > 2 && s.near_count < kFarBelow)
     for (std::size_t k = 0; k < s.far_count; ++k) add_best(s, s.far[k]);
   if (s.best_count > s.wanted) s.best_count = s.wanted;
   for (std::size_t k = 0; k < s.best_count; ++k) found.best[k] = s.best[k];

@@ -15,16 +15,16 @@
 
 constexpr std::size_t kMostCorrections = 20;
 
-// Far words: when fewer than kFarBelow corrections within two edits are
-// found, words three edits from a typed word of kThreeEditsFrom bytes or
+// Far words: when fewer than kFarBelow entries within two edits that are
+// their own lookup form are found, words three edits from a typed word of kThreeEditsFrom bytes or
 // more, and four from one of kFourEditsFrom or more, are offered too (words
 // spelt by sound, several slips at once). Only entries that are their own
 // lookup form and have at most two foreign bytes in the sieve's sense
 // (kernels/sieve.h) are: the sieve looks at them anyway. Each costs at least
 // kFarLeast, more than any one edit. Set on bench/suggest's tuning pairs.
 constexpr std::size_t kFarBelow = 10;
-constexpr std::size_t kThreeEditsFrom = 5;
-constexpr std::size_t kFourEditsFrom = 8;
+constexpr std::size_t kThreeEditsFrom = 7;
+constexpr std::size_t kFourEditsFrom = 9;
 constexpr unsigned kFarLeast = 180;
 static_assert(kFarBelow <= kMostCorrections, "the search keeps kFarBelow words");
 static_assert(kFarLeast > kDearestSlip, "a word one edit away goes before every far word");

@@ -140,7 +140,8 @@ inline unsigned reference_foreign(std::string_view word, std::string_view form) 
 // holds, once each, within two edits of `word`; ranked by the program's own
 // cost (plus kInnerCost for a form that no run is as it stands), a form that
 // some run is before one that none is, the shorter, then by place. When
-// fewer than kFarBelow are found and `word` is long enough, the runs that
+// fewer than kFarBelow of them are a run as it stands and `word` is long
+// enough, the runs that
 // are their own lookup form, three (or four) edits away, with at most two
 // foreign bytes and no shorter than each foreign byte's edit leaves them, at
 // kFarLeast or more, ranked among them. The first `wanted`.
@@ -178,7 +179,12 @@ inline std::vector<reference_correction> reference_corrections(std::string_view 
     found.push_back(
         {form, edits, correction_cost(word, form) + (whole ? 0 : kInnerCost), place, whole});
   }
-  if (found.size() < kFarBelow) found.insert(found.end(), far.begin(), far.end());
+  // Far words count only against the near words that some run is as it
+  // stands: the whole ones.
+  const auto standing = std::count_if(found.begin(), found.end(),
+                                      [](const reference_correction& c) { return c.whole; });
+  if (static_cast<std::size_t>(standing) < kFarBelow)
+    found.insert(found.end(), far.begin(), far.end());
   std::sort(found.begin(), found.end(),
             [](const reference_correction& a, const reference_correction& b) {
               if (a.cost != b.cost) return a.cost < b.cost;

@@ -81,13 +81,20 @@ const std::vector<std::string>& kin_of_k0q() {
   }();
   return kin;
 }
-// kFarBelow - n words one edit from "ganed" ("gane0", "gane1"...), ranked
-// by place alone.
+// kFarBelow - n words one edit from "gaenner" ("gaenne0", "gaenne1"...),
+// ranked by place alone.
 std::vector<std::string> far_below_minus(std::size_t n) {
   std::vector<std::string> words;
   for (std::size_t k = 0; k + n < kFarBelow; ++k)
-    words.push_back("gane"s + static_cast<char>('0' + k));
+    words.push_back("gaenne"s + static_cast<char>('0' + k));
   return words;
+}
+// The same kFarBelow words, each as "gaenne0'" (the text holds its form only
+// inside "xgaenne0x").
+std::string inner_far_below() {
+  std::string text;
+  for (const std::string& w : far_below_minus(0)) text += w + "'\nx" + w + "x\n";
+  return text;
 }
 std::string lines_of(const std::vector<std::string>& words) {
   std::string text;
@@ -204,36 +211,45 @@ const std::vector<suggest_case>& suggest_cases() {
        {"k0qxy", "k2q"}},
       {"inner_form_before_a_whole_entry_dearer_by_more", "k2'q\nxk2qx\nx0z\n", "k0q", 5,
        {"k2q", "x0z"}},
-      // Far words. Three edits from a word of five bytes or more, four
-      // from one of eight or more, when fewer than kFarBelow words within
+      // Far words. Three edits from a word of seven bytes or more, four
+      // from one of nine or more, when fewer than kFarBelow words within
       // two edits are found; only entries as they stand, no more foreign
       // bytes than the sieve lets through, and after every one-edit word.
-      {"three_edits_for_a_word_of_five_bytes", "garden\n", "ganed", 5, {"garden"}},
-      {"three_edits_not_for_a_word_of_four_bytes", "garden\n", "gaed", 5, {}},
-      {"four_edits_for_a_word_of_eight_bytes", "gardener\n", "grdeanxx", 5, {"gardener"}},
-      {"four_edits_not_for_a_word_of_seven_bytes", "gardener\n", "agereer", 5, {}},
+      {"three_edits_for_a_word_of_seven_bytes", "gardener\n", "gaenner", 5, {"gardener"}},
+      {"three_edits_not_for_a_word_of_six_bytes", "gardener\n", "gxdner", 5, {}},
+      {"four_edits_for_a_word_of_nine_bytes", "gardener\n", "grxdrdner", 5, {"gardener"}},
+      {"four_edits_not_for_a_word_of_eight_bytes", "gardener\n", "argrdner", 5, {}},
       {"far_word_with_three_foreign_bytes", "gardener\n", "gardnxy", 5, {}},
-      // "ba" is three deletions from "aaaba", but its "b" is foreign (none
-      // of the first three) and so takes an edit of its own: too short.
-      {"far_word_shorter_than_its_foreign_bytes_allow", "ba\n", "aaaba", 5, {}},
-      {"far_word_only_as_it_stands", "Garden\ngar'den\n(garden)\n", "ganed", 5, {}},
-      {"far_word_after_the_near_ones", lines_of(far_below_minus(1)) + "garden\n", "ganed", 20,
+      // "bcde" is three deletions from "aaabcde", but its "b" is foreign
+      // (none of the first three) and so takes an edit of its own: too short.
+      {"far_word_shorter_than_its_foreign_bytes_allow", "bcde\n", "aaabcde", 5, {}},
+      {"far_word_only_as_it_stands", "Gardener\ngar'dener\n(gardener)\n", "gaenner", 5, {}},
+      {"far_word_after_the_near_ones", lines_of(far_below_minus(1)) + "gardener\n", "gaenner",
+       20,
        [] {
          std::vector<std::string> words = far_below_minus(1);
-         words.push_back("garden");
+         words.push_back("gardener");
          return words;
        }()},
-      {"far_word_not_offered_with_enough_near_ones", "garden\n" + lines_of(far_below_minus(0)),
-       "ganed", 20, far_below_minus(0)},
+      {"far_word_not_offered_with_enough_near_ones",
+       "gardener\n" + lines_of(far_below_minus(0)), "gaenner", 20, far_below_minus(0)},
       {"far_word_not_offered_with_enough_near_ones_one_wanted",
-       "garden\n" + lines_of(far_below_minus(0)), "ganed", 1, first(1, far_below_minus(0))},
+       "gardener\n" + lines_of(far_below_minus(0)), "gaenner", 1, first(1, far_below_minus(0))},
+      // Near words that stand only inside longer entries do not count.
+      {"far_word_offered_beside_near_forms_found_inside",
+       "gardener\n" + inner_far_below(), "gaenner", 20,
+       [] {
+         std::vector<std::string> words = far_below_minus(0);
+         words.push_back("gardener");
+         return words;
+       }()},
       // A far word goes after every one-edit word (kFarLeast is more than
       // any one slip costs), and after a two-edit word dearer than its three
       // slips (three doubled letters left out: far_words_cost_more).
-      {"one_edit_before_three_cheap_ones", "aabbccde\nxbcde\n", "abcde", 5,
-       {"xbcde", "aabbccde"}},
-      {"two_edits_before_three_cheap_ones", "aabbccde\nabxed\n", "abcde", 5,
-       {"abxed", "aabbccde"}},
+      {"one_edit_before_three_cheap_ones", "aabbccdefg\nxbcdefg\n", "abcdefg", 5,
+       {"xbcdefg", "aabbccdefg"}},
+      {"two_edits_before_three_cheap_ones", "aabbccdefg\nabxdegf\n", "abcdefg", 5,
+       {"abxdegf", "aabbccdefg"}},
       // At the same cost the shorter word goes first (shorter_at_the_same_cost).
       {"shorter_first_at_the_same_cost", "kk0qq\nk0\n", "k0q", 5, {"k0", "kk0qq"}},
       {"shorter_first_at_the_same_cost_other_order", "k0\nkk0qq\n", "k0q", 5, {"k0", "kk0qq"}},
@@ -321,10 +337,10 @@ TEST(inner_and_whole_tie, premise_of_the_table_cases) {
 
 // What the far-word and same-cost cases stand on.
 TEST(far_words_cost_more, premise_of_the_table_cases) {
-  EXPECT_LT(correction_cost("abcde", "aabbccde"), correction_cost("abcde", "abxed"));
-  EXPECT_LT(correction_cost("abcde", "abxed"), kFarLeast);
-  EXPECT_EQ(alignment_distance("abcde", "aabbccde"), 3u);
-  EXPECT_EQ(alignment_distance("abcde", "abxed"), 2u);
+  EXPECT_LT(correction_cost("abcdefg", "aabbccdefg"), correction_cost("abcdefg", "abxdegf"));
+  EXPECT_LT(correction_cost("abcdefg", "abxdegf"), kFarLeast);
+  EXPECT_EQ(alignment_distance("abcdefg", "aabbccdefg"), 3u);
+  EXPECT_EQ(alignment_distance("abcdefg", "abxdegf"), 2u);
 }
 TEST(shorter_at_the_same_cost, premise_of_the_table_cases) {
   EXPECT_EQ(correction_cost("k0q", "k0"), correction_cost("k0q", "kk0qq"))
