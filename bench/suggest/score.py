@@ -4,6 +4,7 @@ share of pairs whose intended word each tool puts first, and among its first
 five. accuracy.sh is the way in; see README.md."""
 
 import argparse
+import doctest
 import os
 import subprocess
 import sys
@@ -78,6 +79,48 @@ def score(rows, results):
     return n, top1, top5, unlisted, empty
 
 
+def osa_distance(a, b):
+    """The optimal string alignment distance between a and b: the fewest
+    insertions, deletions, substitutions and swaps of two adjacent letters
+    that turn a into b, no substring edited more than once (so a swapped pair
+    is not then edited again, unlike the unrestricted Damerau distance).
+
+    >>> [osa_distance(a, b) for a, b in [("abc", "abc"), ("", "abc"), ("abc", "")]]
+    [0, 3, 3]
+    >>> [osa_distance(a, b) for a, b in [("teh", "the"), ("acress", "across"),
+    ...                                  ("abitrarily", "arbitrarily"), ("umbrela", "umbrella")]]
+    [1, 1, 1, 1]
+    >>> [osa_distance(a, b) for a, b in [("ab", "ba"), ("abcd", "badc"), ("recieve", "receive")]]
+    [1, 2, 1]
+    >>> [osa_distance(a, b) for a, b in [("kitten", "sitting"), ("accomodate", "acommodate")]]
+    [3, 2]
+    >>> osa_distance("ca", "abc")  # Damerau: 2 (ca -> ac -> abc); here the swapped pair stays whole
+    3
+    >>> osa_distance("abc", "ca") == osa_distance("ca", "abc")
+    True
+    """
+    previous2 = None
+    previous = list(range(len(b) + 1))
+    for i in range(1, len(a) + 1):
+        row = [i] + [0] * len(b)
+        for j in range(1, len(b) + 1):
+            cost = 0 if a[i - 1] == b[j - 1] else 1
+            best = min(previous[j] + 1, row[j - 1] + 1, previous[j - 1] + cost)
+            if (i > 1 and j > 1 and a[i - 1] == b[j - 2] and a[i - 2] == b[j - 1]
+                    and a[i - 1] != b[j - 1]):
+                best = min(best, previous2[j - 2] + 1)
+            row[j] = best
+        previous2, previous = previous, row
+    return previous[len(b)]
+
+
+def distance_bucket(typo, intended):
+    """"1", "2" or "3+": the OSA distance of a pair, compared case-insensitively
+    as the suggestions are; "0" for a pair that is no misspelling at all."""
+    d = osa_distance(typo.lower(), intended.lower())
+    return "3+" if d >= 3 else str(d)
+
+
 def percent(part, whole):
     return "%.1f%%" % (100.0 * part / whole) if whole else "-"
 
@@ -95,14 +138,25 @@ def print_table(title, rows, results_by_tool):
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    ap.add_argument("pairs")
+    ap.add_argument("pairs", nargs="?")
     ap.add_argument("--tools", default=",".join(TOOLS),
                     help="comma-separated, of: " + ", ".join(TOOLS))
     ap.add_argument("--peers", action="store_true", help="hunspell and aspell only")
     ap.add_argument("--by-kind", action="store_true", help="a table for each kind of typo too")
+    ap.add_argument("--by-distance", action="store_true",
+                    help="a table for each edit distance between typo and intended word too "
+                    "(1, 2, 3 or more: optimal string alignment)")
+    ap.add_argument("--self-test", action="store_true",
+                    help="check the distance function against its table of cases, and exit")
     ap.add_argument("--keep", metavar="DIR", help="write each tool's raw answers into DIR")
     ap.add_argument("--word-list", default=wordlists.WAMERICAN)
     args = ap.parse_args()
+    if args.self_test:
+        failed, tried = doctest.testmod()
+        print("%d of %d cases failed" % (failed, tried))
+        sys.exit(1 if failed else 0)
+    if args.pairs is None:
+        ap.error("a pairs file is needed")
 
     tools = PEERS if args.peers else [t for t in args.tools.split(",") if t]
     for t in tools:
@@ -137,6 +191,12 @@ def main():
         for kind in sorted(kinds) if len(kinds) > 1 else []:
             picked = [i for i, r in enumerate(rows) if r[2] == kind]
             print_table("kind %s: %d pairs" % (kind, len(picked)), [rows[i] for i in picked],
+                        {t: [res[i] for i in picked] for t, res in results_by_tool.items()})
+    if args.by_distance:
+        buckets = [distance_bucket(r[0], r[1]) for r in rows]
+        for bucket in sorted(set(buckets)):
+            picked = [i for i, b in enumerate(buckets) if b == bucket]
+            print_table("distance %s: %d pairs" % (bucket, len(picked)), [rows[i] for i in picked],
                         {t: [res[i] for i in picked] for t, res in results_by_tool.items()})
 
 
