@@ -37,7 +37,6 @@ struct search {
   std::uint64_t match[256];  // bit i set where typed[i] is the byte
   int left[256];             // how many times each byte stands in it
   std::size_t wanted;
-  std::size_t keep;  // `wanted`, at most kMostCorrections
   // The most edits a far word may be from the typed one: 2 (none looked
   // for), 3 or 4.
   unsigned farthest;
@@ -47,7 +46,7 @@ struct search {
   const unsigned char* near_seen[kFarBelow];
   std::size_t near_seen_size[kFarBelow];
   std::size_t near_count;
-  // The far words so far, best first, at most `keep`.
+  // The far words so far, best first, at most `wanted`.
   correction far[kMostCorrections + 1];
   std::size_t far_count;
   // The confirmed words so far, best first, at most `wanted`: with `wanted`
@@ -87,10 +86,10 @@ bool precedes(const rank& a, const correction& c) {
   return a.place < c.place;
 }
 
-// Whether a word of this rank may still be among those kept. A held form
+// Whether a word of this rank may still be among the `wanted`. A held form
 // is asked as a whole entry at its slip cost, the best it can turn out.
 bool before_bar(const search& s, const rank& r) {
-  return s.best_count < s.keep || precedes(r, s.best[s.best_count - 1]);
+  return s.best_count < s.wanted || precedes(r, s.best[s.best_count - 1]);
 }
 
 // Takes c into the `count` best of `list` (at most `keep`, best first) if it
@@ -104,8 +103,8 @@ void add_ranked(correction* list, std::size_t& count, std::size_t keep, const co
   if (count > keep) count = keep;
 }
 
-// Takes in a word that the text holds, unless `keep` better ones are in.
-void add_best(search& s, const correction& c) { add_ranked(s.best, s.best_count, s.keep, c); }
+// Takes in a word that the text holds, unless `wanted` better ones are in.
+void add_best(search& s, const correction& c) { add_ranked(s.best, s.best_count, s.wanted, c); }
 
 const unsigned char* form_of(const search& s, std::size_t k) { return s.forms + k * s.stride; }
 
@@ -368,22 +367,22 @@ void consider_far(search& s, const unsigned char* entry, const unsigned char* fo
                   std::size_t size, unsigned edits) {
   // No far word costs less than kFarLeast, nor than its edits at their
   // cheapest: past the bar, the table is not needed.
-  if (s.far_count == s.keep &&
+  if (s.far_count == s.wanted &&
       std::max(kFarLeast, edits * kCheapestSlip) > s.far[s.far_count - 1].cost)
     return;
   correction c;
-  const unsigned bound = s.far_count == s.keep ? s.far[s.far_count - 1].cost : ~0u;
+  const unsigned bound = s.far_count == s.wanted ? s.far[s.far_count - 1].cost : ~0u;
   c.cost = std::max(slip_cost(s.typed, s.typed_size, form, size, bound), kFarLeast);
   c.place = static_cast<std::size_t>(entry -
                                      reinterpret_cast<const unsigned char*>(s.list.text.data()));
   c.size = size;
   c.whole = true;
   c.edits = edits;
-  if (s.far_count == s.keep && !precedes(rank_of(c), s.far[s.far_count - 1])) return;
+  if (s.far_count == s.wanted && !precedes(rank_of(c), s.far[s.far_count - 1])) return;
   for (std::size_t k = 0; k < s.far_count; ++k)
     if (s.far[k].size == size && std::memcmp(s.far[k].word, form, size) == 0) return;
   std::memcpy(c.word, form, size);
-  add_ranked(s.far, s.far_count, s.keep, c);
+  add_ranked(s.far, s.far_count, s.wanted, c);
 }
 
 // Notes an entry within two edits that is its own lookup form, once each.
@@ -436,9 +435,9 @@ void consider(void* context, const unsigned char* entry, std::size_t entry_size)
   }
   if (form == entry && s.farthest > 2 && s.near_count < kFarBelow) count_near(s, form, size);
   // No edit costs less than kCheapestSlip: past the bar, the table is not needed.
-  if (s.best_count == s.keep && edits * kCheapestSlip > s.best[s.best_count - 1].cost) return;
+  if (s.best_count == s.wanted && edits * kCheapestSlip > s.best[s.best_count - 1].cost) return;
   const unsigned cost = slip_cost(s.typed, s.typed_size, form, size,
-                                  s.best_count == s.keep ? s.best[s.best_count - 1].cost : ~0u);
+                                  s.best_count == s.wanted ? s.best[s.best_count - 1].cost : ~0u);
   const std::size_t place = static_cast<std::size_t>(
       entry - reinterpret_cast<const unsigned char*>(s.list.text.data()));
   // An entry that is its own form, behind the bar, may still be a held
@@ -571,7 +570,6 @@ correction_list suggest_corrections(const word_list& list, std::string_view word
   for (std::size_t i = 0; i < s.typed_size; ++i) ++s.left[s.typed[i]];
   s.wanted = std::min(wanted, kMostCorrections);
   s.farthest = s.typed_size >= kFourEditsFrom ? 4 : s.typed_size >= kThreeEditsFrom ? 3 : 2;
-  s.keep = s.wanted;
   s.near_count = 0;
   s.far_count = 0;
   sieve_pattern pattern;
@@ -581,7 +579,6 @@ correction_list suggest_corrections(const word_list& list, std::string_view word
   settle_held(s);
   if (s.farthest > 2 && s.near_count < kFarBelow)
     for (std::size_t k = 0; k < s.far_count; ++k) add_best(s, s.far[k]);
-  if (s.best_count > s.wanted) s.best_count = s.wanted;
   for (std::size_t k = 0; k < s.best_count; ++k) found.best[k] = s.best[k];
   found.count = s.best_count;
   found.scans = s.scans;
