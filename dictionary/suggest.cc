@@ -35,7 +35,6 @@ struct search {
   const unsigned char* typed;  // the misspelt word's lookup form
   std::size_t typed_size;
   std::uint64_t match[256];  // bit i set where typed[i] is the byte
-  int left[256];             // how many times each byte stands in it
   std::size_t wanted;
   // The most edits a far word may be from the typed one: 2 (none looked
   // for), 3 or 4.
@@ -420,9 +419,15 @@ void consider(void* context, const unsigned char* entry, std::size_t entry_size)
   const bool far_too = form == entry && s.near_count < kFarBelow;
   const std::size_t most = far_too ? s.farthest : 2;
   if (size + most < m || size > m + most) return;
-  std::size_t extra = 0, i = 0;
-  for (; i < size && extra <= most; ++i) extra += s.left[form[i]]-- <= 0;
-  while (i > 0) ++s.left[form[--i]];
+  // Each byte takes the first place of the typed word that holds it and no
+  // earlier byte took; one that finds none is extra.
+  std::size_t extra = 0;
+  std::uint64_t taken = 0;
+  for (std::size_t i = 0; i < size && extra <= most; ++i) {
+    const std::uint64_t free = s.match[form[i]] & ~taken;
+    extra += free == 0;
+    taken |= free & (0 - free);
+  }
   if (extra > most || m + extra > size + most) return;
   const bool near = extra <= 2 && m + extra <= size + 2 && size <= m + 2;
   if (!near && !may_be_far(s, form, size)) return;
@@ -566,8 +571,6 @@ correction_list suggest_corrections(const word_list& list, std::string_view word
   std::memset(s.slots, 0, sizeof s.slots);
   s.scans = 1;
   fill_match(s.match, s.typed, s.typed_size);
-  std::memset(s.left, 0, sizeof s.left);
-  for (std::size_t i = 0; i < s.typed_size; ++i) ++s.left[s.typed[i]];
   s.wanted = std::min(wanted, kMostCorrections);
   s.farthest = s.typed_size >= kFourEditsFrom ? 4 : s.typed_size >= kThreeEditsFrom ? 3 : 2;
   s.near_count = 0;
