@@ -32,5 +32,5 @@ static_assert(kSieveSpace == 1 << 0 && kSieveDrop == 1 << 1 && kSieveForeign == 
 
 void sieve_portable(const unsigned char* text, std::size_t size, const sieve_pattern& pattern,
                     sieve_sink sink, void* context) {
-  sieve_blocks(text, size, pattern, sink, context, classify_bytes);
+  sieve_blocks(text, size, pattern, sink, context, classify_bytes, sieve_count_swar{});
 }

@@ -1,6 +1,6 @@
 // Without a byte shuffle, each class is a few ranges and bytes compared
-// 16 at a time: the dropped characters are eight ranges, and
-// the misspelt word's bytes are compared one by one with each byte lowered.
+// 16 at a time: the dropped characters five tests, and the misspelt word's
+// bytes compared one by one with each byte lowered.
 #include <emmintrin.h>
 
 #include "kernels/bytes.h"
@@ -9,29 +9,35 @@
 
 namespace {
 
-// The dropped characters as ranges [low, low + span].
-struct byte_range {
-  char low, span;
-};
-constexpr byte_range kDroppedRanges[] = {
-    {0x21, 14},  // ! " # $ % & ' ( ) * + , - . /
-    {'=', 0}, {'?', 1} /* ? @ */, {'[', 0}, {']', 1} /* ] ^ */, {'`', 0}, {'{', 0},
-    {'}', 1} /* } ~ */};
-
-constexpr bool ranges_are_the_dropped_characters() {
-  for (int b = 0; b < 256; ++b) {
-    bool in = false;
-    for (const byte_range& r : kDroppedRanges) in = in || (b >= r.low && b <= r.low + r.span);
-    if (in != (kByteTable.kind[b] == kDrop)) return false;
-  }
-  return true;
-}
-static_assert(ranges_are_the_dropped_characters(), "the ranges are the dropped characters");
-
 // Bytes in [low, low + span], in 8-bit wrapping arithmetic.
 SPELLCHECK_SSE2 inline __m128i in_range(__m128i b, char low, char span) {
   const __m128i d = _mm_sub_epi8(b, _mm_set1_epi8(low));
   return _mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(span)), d);
+}
+
+// The dropped characters in five tests, not eight ranges: ! to / are one
+// range, the bit 0x20 set folds @ [ ] ^ onto ` { } ~, and the bit 0x02 set
+// folds = onto ?.
+constexpr bool dropped_by_tests(int b) {
+  const int up = b | 0x20;
+  return (b >= 0x21 && b <= 0x2F) || up == '`' || up == '{' || up == '}' || up == '~' ||
+         (b | 0x02) == '?';
+}
+
+constexpr bool tests_are_the_dropped_characters() {
+  for (int b = 0; b < 256; ++b)
+    if (dropped_by_tests(b) != (kByteTable.kind[b] == kDrop)) return false;
+  return true;
+}
+static_assert(tests_are_the_dropped_characters(), "the tests are the dropped characters");
+
+SPELLCHECK_SSE2 inline __m128i dropped(__m128i b) {
+  const __m128i up = _mm_or_si128(b, _mm_set1_epi8(0x20));
+  return _mm_or_si128(
+      _mm_or_si128(in_range(b, 0x21, 14), in_range(up, '}', 1)),
+      _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(up, _mm_set1_epi8('`')),
+                                _mm_cmpeq_epi8(up, _mm_set1_epi8('{'))),
+                   _mm_cmpeq_epi8(_mm_or_si128(b, _mm_set1_epi8(0x02)), _mm_set1_epi8('?'))));
 }
 
 // A set of bytes, each also as 16 copies to compare with.
@@ -62,9 +68,7 @@ struct classify64 {
       const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * part));
       const __m128i space = _mm_or_si128(_mm_cmpeq_epi8(b, _mm_set1_epi8(0x20)),
                                          in_range(b, 0x09, 4));
-      __m128i drop = _mm_setzero_si128();
-      for (const byte_range& r : kDroppedRanges)
-        drop = _mm_or_si128(drop, in_range(b, r.low, r.span));
+      const __m128i drop = dropped(b);
       const __m128i lowered =
           _mm_or_si128(b, _mm_and_si128(in_range(b, 'A', 25), _mm_set1_epi8(0x20)));
       const unsigned shift = 16 * part;
@@ -99,5 +103,5 @@ SPELLCHECK_SSE2 void sieve_sse2(const unsigned char* text, std::size_t size,
     if (i < 3) add_byte(classify.head, pattern.typed[i]);
     if (i + 3 >= m) add_byte(classify.tail, pattern.typed[i]);
   }
-  sieve_blocks(text, size, pattern, sink, context, classify);
+  sieve_blocks(text, size, pattern, sink, context, classify, sieve_count_swar{});
 }
