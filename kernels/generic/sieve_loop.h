@@ -129,7 +129,7 @@ __attribute__((always_inline)) inline void sieve_blocks(const unsigned char* tex
     if (space != 0) {
       const unsigned last_end = 63 - static_cast<unsigned>(__builtin_clzll(space));
       start = at + last_end + 1;
-      const std::uint64_t after = last_end == 63 ? 0 : ~std::uint64_t{0} << (last_end + 1);
+      const std::uint64_t after = ~std::uint64_t{0} << last_end << 1;
       carry0 = (r.left0 & after) == 0;
       carry1 = (r.left1 & after) == 0;
       carry2 = (r.left2 & after) == 0;
@@ -155,11 +155,13 @@ __attribute__((always_inline)) inline void sieve_blocks(const unsigned char* tex
       block = last;
     }
     sieve_masks m;
+    std::uint64_t measured;  // the ends of words long enough
     if constexpr (sieve_staged<Classify>::value) {
       m = classify.first(block);
+      measured = long_enough(m.space);
       if (m.space != 0) {
         const rounds_done r = rounds(m.space, m.foreign);
-        if ((m.space & ~r.ends2 & long_enough(m.space)) == 0) {
+        if ((m.space & ~r.ends2 & measured) == 0) {
           // With fewer foreign bytes than it has, the word carried on is let
           // through more readily, never less.
           space_before = m.space >> 63;
@@ -170,6 +172,7 @@ __attribute__((always_inline)) inline void sieve_blocks(const unsigned char* tex
       classify.rest(block, m);
     } else {
       m = classify(block, pattern);
+      measured = long_enough(m.space);
     }
     // First and last bytes that make edits of their own count as foreign.
     // A last byte at the block's end is not known to be one, and is let be.
@@ -179,7 +182,7 @@ __attribute__((always_inline)) inline void sieve_blocks(const unsigned char* tex
     space_before = m.space >> 63;
     const rounds_done r = rounds(m.space, m.foreign);
     // Ends still standing close words with three foreign bytes or more.
-    for (std::uint64_t good = m.space & ~r.ends2 & long_enough(m.space); good != 0;
+    for (std::uint64_t good = m.space & ~r.ends2 & measured; good != 0;
          good &= good - 1) {
       const unsigned k = static_cast<unsigned>(__builtin_ctzll(good));
       const std::uint64_t before = (std::uint64_t{1} << k) - 1;

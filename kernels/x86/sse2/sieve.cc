@@ -47,39 +47,76 @@ struct bytes_of {
   std::size_t count;
 };
 
-SPELLCHECK_SSE2 inline __m128i any_of(__m128i lowered, const bytes_of& set) {
-  __m128i hit = _mm_setzero_si128();
-  for (std::size_t k = 0; k < set.count; ++k)
-    hit = _mm_or_si128(hit, _mm_cmpeq_epi8(lowered, set.byte[k]));
-  return hit;
+// 64 bytes, A to Z lowered, as four vectors; written out, since a loop over
+// them is not unrolled at -O2 and goes through memory.
+struct lowered64 {
+  __m128i part0, part1, part2, part3;
+};
+
+SPELLCHECK_SSE2 inline __m128i lower16(const unsigned char* at) {
+  const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  return _mm_or_si128(b, _mm_and_si128(in_range(b, 'A', 25), _mm_set1_epi8(0x20)));
 }
 
-SPELLCHECK_SSE2 inline std::uint64_t bits(__m128i mask) {
-  return static_cast<unsigned>(_mm_movemask_epi8(mask));
+SPELLCHECK_SSE2 inline lowered64 lower(const unsigned char* block) {
+  return {lower16(block), lower16(block + 16), lower16(block + 32), lower16(block + 48)};
 }
 
+SPELLCHECK_SSE2 inline std::uint64_t bits64(__m128i a, __m128i b, __m128i c, __m128i d) {
+  return static_cast<unsigned>(_mm_movemask_epi8(a)) |
+         std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(b))} << 16 |
+         std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(c))} << 32 |
+         std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(d))} << 48;
+}
+
+// Lowering leaves whitespace as it is.
+SPELLCHECK_SSE2 inline __m128i is_space(__m128i b) {
+  return _mm_or_si128(_mm_cmpeq_epi8(b, _mm_set1_epi8(0x20)), in_range(b, 0x09, 4));
+}
+
+// Which of the 64 bytes are in the set: each of its bytes loaded once for
+// all four vectors.
+SPELLCHECK_SSE2 inline std::uint64_t any_of(const lowered64& l, const bytes_of& set) {
+  __m128i hit0 = _mm_setzero_si128(), hit1 = hit0, hit2 = hit0, hit3 = hit0;
+  for (std::size_t k = 0; k < set.count; ++k) {
+    const __m128i c = set.byte[k];
+    hit0 = _mm_or_si128(hit0, _mm_cmpeq_epi8(l.part0, c));
+    hit1 = _mm_or_si128(hit1, _mm_cmpeq_epi8(l.part1, c));
+    hit2 = _mm_or_si128(hit2, _mm_cmpeq_epi8(l.part2, c));
+    hit3 = _mm_or_si128(hit3, _mm_cmpeq_epi8(l.part3, c));
+  }
+  return bits64(hit0, hit1, hit2, hit3);
+}
+
+// Staged: first the whitespace, and as foreign only the letters the word
+// lacks, which rules out most blocks; the dropped characters and the first
+// and last bytes only for the blocks left. `first` keeps the word's bytes in
+// `head` for `rest`.
 struct classify64 {
+  static constexpr bool staged = true;
   bytes_of word, head, tail;
 
-  SPELLCHECK_SSE2 sieve_masks operator()(const unsigned char* block,
-                                                         const sieve_pattern&) const {
-    sieve_masks m{0, 0, 0, 0, 0};
-    for (unsigned part = 0; part < 4; ++part) {
-      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * part));
-      const __m128i space = _mm_or_si128(_mm_cmpeq_epi8(b, _mm_set1_epi8(0x20)),
-                                         in_range(b, 0x09, 4));
-      const __m128i drop = dropped(b);
-      const __m128i lowered =
-          _mm_or_si128(b, _mm_and_si128(in_range(b, 'A', 25), _mm_set1_epi8(0x20)));
-      const unsigned shift = 16 * part;
-      const std::uint64_t s = bits(space), d = bits(drop);
-      m.space |= s << shift;
-      m.drop |= d << shift;
-      m.foreign |= (~(s | d | bits(any_of(lowered, word))) & 0xFFFF) << shift;
-      m.head |= bits(any_of(lowered, head)) << shift;
-      m.tail |= bits(any_of(lowered, tail)) << shift;
-    }
-    return m;
+  SPELLCHECK_SSE2 sieve_masks first(const unsigned char* block) const {
+    const lowered64 l = lower(block);
+    const std::uint64_t space =
+        bits64(is_space(l.part0), is_space(l.part1), is_space(l.part2), is_space(l.part3));
+    const std::uint64_t letter =
+        bits64(in_range(l.part0, 'a', 25), in_range(l.part1, 'a', 25),
+               in_range(l.part2, 'a', 25), in_range(l.part3, 'a', 25));
+    const std::uint64_t in_word = any_of(l, word);
+    return {space, 0, letter & ~in_word, in_word, 0};
+  }
+
+  SPELLCHECK_SSE2 void rest(const unsigned char* block, sieve_masks& m) const {
+    const lowered64 l = lower(block);
+    auto drop16 = [block](unsigned at) SPELLCHECK_SSE2 {
+      return dropped(_mm_loadu_si128(reinterpret_cast<const __m128i*>(block + at)));
+    };
+    const std::uint64_t drop = bits64(drop16(0), drop16(16), drop16(32), drop16(48));
+    m.drop = drop;
+    m.foreign = ~(m.space | drop | m.head);
+    m.head = any_of(l, head);
+    m.tail = any_of(l, tail);
   }
 };
 
