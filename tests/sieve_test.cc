@@ -164,6 +164,29 @@ TEST_P(sieve_kernels, two_foreign_bytes_alone_in_a_block) {
   }
 }
 
+// Words of every length around the window, with none, one and two foreign
+// bytes, at every place of a block: the shortest and the longest that pass
+// must be handed over, by each kernel's measure of length.
+TEST_P(sieve_kernels, lengths_at_the_edges_of_the_window) {
+  for (const std::string typed : {"garden", "ab", "internationalization"}) {
+    for (std::size_t reach : {2u, 3u}) {
+      std::string list;
+      for (std::size_t length = 1; length <= typed.size() + reach + 1; ++length) {
+        for (std::size_t foreign = 0; foreign <= 2 && foreign < length; ++foreign) {
+          std::string word(length, typed[1]);
+          word.front() = typed.front();
+          if (length > 1) word.back() = typed.back();
+          for (std::size_t k = 0; k < foreign; ++k) word[length / 2 - (k < length / 2 ? k : 0)] = 'q';
+          list += word + "\n";
+        }
+      }
+      for (std::size_t at = 0; at < 64; ++at)
+        expect_sieve_passes(kernels().sieve, std::string(at, '\n') + list, typed, reach,
+                            "at " + std::to_string(at));
+    }
+  }
+}
+
 // Random lists over alphabets that mix the word's letters, others, capitals,
 // dropped characters, every whitespace byte and bytes of 0x80 and above;
 // short lists and long ones (the portable kernel looks bytes up by pairs in
