@@ -118,8 +118,9 @@ void expect_sieve_passes(sieve_kernel sieve, const std::string& text, const std:
   for (const word_at& w : wanted) {
     while (k < h.words.size() && h.words[k].at < w.at) ++k;
     ASSERT_TRUE(k < h.words.size() && h.words[k] == w)
-        << what << ": typed [" << typed << "], reach " << reach << ": [" << text.substr(w.at, w.size)
-        << "] at " << w.at << " of " << text.size() << " not handed over";
+        << what << ": typed [" << typed << "], reach " << reach << ": ["
+        << text.substr(w.at, w.size) << "] at " << w.at << " of " << text.size()
+        << " not handed over";
   }
 }
 
@@ -176,7 +177,9 @@ TEST_P(sieve_kernels, lengths_at_the_edges_of_the_window) {
           std::string word(length, typed[1]);
           word.front() = typed.front();
           if (length > 1) word.back() = typed.back();
-          for (std::size_t k = 0; k < foreign; ++k) word[length / 2 - (k < length / 2 ? k : 0)] = 'q';
+          // Foreign bytes in the middle, or at the ends of the shortest.
+          for (std::size_t k = 0; k < foreign; ++k)
+            word[length / 2 - (k < length / 2 ? k : 0)] = 'q';
           list += word + "\n";
         }
       }

@@ -23,7 +23,8 @@ inline unsigned sieve_count_by_halves(std::uint64_t x) {
   return static_cast<unsigned>((x * 0x0101010101010101u) >> 56);
 }
 
-// The same with the set's own instruction, for the kernels whose set has one.
+// The count the loop is handed: the set's own instruction where it has one,
+// else the count by halves.
 struct sieve_count_instruction {
   __attribute__((always_inline)) unsigned operator()(std::uint64_t x) const {
     return static_cast<unsigned>(__builtin_popcountll(x));

@@ -37,7 +37,8 @@ constexpr std::size_t kPairsFrom = 16384;
 void fill_pairs(std::uint16_t* pairs, const sieve_pattern& pattern) {
   unsigned one[128];
   for (unsigned b = 0; b < 128; ++b)
-    one[b] = (pattern.kind[b] & kSieveSpace ? 1u : 0u) | (pattern.kind[b] & kSieveForeign ? 0x100u : 0u);
+    one[b] = (pattern.kind[b] & kSieveSpace ? 1u : 0u) |
+             (pattern.kind[b] & kSieveForeign ? 0x100u : 0u);
   for (unsigned second = 0; second < 128; ++second)
     for (unsigned first = 0; first < 128; ++first)
       pairs[first | second << 8] = static_cast<std::uint16_t>(one[first] | one[second] << 1);
