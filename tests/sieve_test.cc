@@ -198,9 +198,12 @@ TEST_P(sieve_kernels, lengths_at_the_edges_of_the_window) {
 TEST_P(sieve_kernels, as_byte_by_byte) {
   std::mt19937 random(39);
   const std::string alphabets[] = {"gardenxq\n",  "gardenGARDENxz' \n", "garden-.()/\t\r\n\v\f ",
-                                   "gardn\xE9\x89\xC3 \n", "abcdefghijklmnopqrstuvwxyz\n",
+                                   "gardn\xE9\x89\xC3\xC9\xA9\x10 \n", "abcdefghijklmnopqrstuvwxyz\n",
                                    "gardeny\n\n\n"};
-  const std::string typed[] = {"garden", "gardn", "ab", "q", "internationalization", "eeeee"};
+  // Words of bytes that differ from others in one bit (0xE9 and 0xC9, 0x89
+  // and 0xA9, 0x09 and '0', which a kernel may fold together).
+  const std::string typed[] = {"garden", "gardn", "ab", "q", "internationalization", "eeeee",
+                               "\xE9t\x89", "g0rd\x89n"};
   for (int round = 0; round < 120; ++round) {
     const std::string& alphabet = alphabets[round % std::size(alphabets)];
     const std::size_t size = round % 5 == 0 ? 20000 + random() % 200 : random() % 400;

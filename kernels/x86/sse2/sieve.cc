@@ -1,6 +1,6 @@
 // Without a byte shuffle, each class is a few ranges and bytes compared
 // 16 at a time: the dropped characters five tests, and the misspelt word's
-// bytes compared one by one with each byte lowered.
+// bytes compared one by one, both with the bit 0x20 set.
 #include <emmintrin.h>
 
 #include "kernels/bytes.h"
@@ -47,15 +47,20 @@ struct bytes_of {
   std::size_t count;
 };
 
-// 64 bytes, A to Z lowered, as four vectors; written out, since a loop over
-// them is not unrolled at -O2 and goes through memory.
+// 64 bytes with the bit 0x20 set, as four vectors (and so the word's bytes,
+// add_byte); written out, since a loop over them is not unrolled at -O2 and
+// goes through memory. That lowers A to Z in one operation; it also takes
+// a few other bytes for a byte of the word that differs from them in that
+// bit alone (0x10 for '0', 0xC9 for 0xE9), which only lets more words
+// through. It never takes whitespace for a byte of the word, which holds
+// none, and a dropped character that it takes so is still dropped.
 struct lowered64 {
   __m128i part0, part1, part2, part3;
 };
 
 SPELLCHECK_SSE2 inline __m128i lower16(const unsigned char* at) {
-  const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-  return _mm_or_si128(b, _mm_and_si128(in_range(b, 'A', 25), _mm_set1_epi8(0x20)));
+  return _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)),
+                      _mm_set1_epi8(0x20));
 }
 
 SPELLCHECK_SSE2 inline lowered64 lower(const unsigned char* block) {
@@ -69,7 +74,6 @@ SPELLCHECK_SSE2 inline std::uint64_t bits64(__m128i a, __m128i b, __m128i c, __m
          std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(d))} << 48;
 }
 
-// Lowering leaves whitespace as it is.
 SPELLCHECK_SSE2 inline __m128i is_space(__m128i b) {
   return _mm_or_si128(_mm_cmpeq_epi8(b, _mm_set1_epi8(0x20)), in_range(b, 0x09, 4));
 }
@@ -98,8 +102,10 @@ struct classify64 {
 
   SPELLCHECK_SSE2 sieve_masks first(const unsigned char* block) const {
     const lowered64 l = lower(block);
-    const std::uint64_t space =
-        bits64(is_space(l.part0), is_space(l.part1), is_space(l.part2), is_space(l.part3));
+    auto space16 = [block](unsigned at) SPELLCHECK_SSE2 {
+      return is_space(_mm_loadu_si128(reinterpret_cast<const __m128i*>(block + at)));
+    };
+    const std::uint64_t space = bits64(space16(0), space16(16), space16(32), space16(48));
     const std::uint64_t letter =
         bits64(in_range(l.part0, 'a', 25), in_range(l.part1, 'a', 25),
                in_range(l.part2, 'a', 25), in_range(l.part3, 'a', 25));
@@ -120,7 +126,9 @@ struct classify64 {
   }
 };
 
-SPELLCHECK_SSE2 void add_byte(bytes_of& set, unsigned char b) {
+// Adds a byte of the word, with the bit 0x20 set as the text's bytes have it.
+SPELLCHECK_SSE2 void add_byte(bytes_of& set, unsigned char byte) {
+  const unsigned char b = static_cast<unsigned char>(byte | 0x20);
   for (std::size_t k = 0; k < set.count; ++k)
     if (set.value[k] == b) return;
   set.value[set.count] = b;
