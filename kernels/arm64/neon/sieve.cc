@@ -56,5 +56,5 @@ SPELLCHECK_NEON void sieve_neon(const unsigned char* text, std::size_t size,
   const classify64 classify{{vld1q_u8(pattern.dropped), vld1q_u8(pattern.in_word),
                              vld1q_u8(pattern.in_head), vld1q_u8(pattern.in_tail),
                              vld1q_u8(kHighBit), vld1q_u8(kHighBitAny)}};
-  sieve_blocks(text, size, pattern, sink, context, classify);
+  sieve_blocks(text, size, pattern, sink, context, classify, sieve_count_instruction{});
 }

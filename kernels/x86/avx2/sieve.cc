@@ -75,5 +75,5 @@ SPELLCHECK_AVX2 void sieve_avx2(const unsigned char* text,
                                                            sieve_sink sink, void* context) {
   const classify64 classify{{twice(pattern.dropped), twice(pattern.in_word),
                              twice(pattern.in_head), twice(pattern.in_tail)}};
-  sieve_blocks(text, size, pattern, sink, context, classify);
+  sieve_blocks(text, size, pattern, sink, context, classify, sieve_count_instruction{});
 }

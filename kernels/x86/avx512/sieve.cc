@@ -50,5 +50,5 @@ SPELLCHECK_AVX512 void sieve_avx512(const unsigned char* text, std::size_t size,
   const classify64 classify{four_times(pattern.dropped), four_times(pattern.in_word),
                             four_times(pattern.in_head), four_times(pattern.in_tail),
                             four_times(kHighBit),        four_times(kHighBitAny)};
-  sieve_blocks(text, size, pattern, sink, context, classify);
+  sieve_blocks(text, size, pattern, sink, context, classify, sieve_count_instruction{});
 }
