@@ -413,10 +413,11 @@ void consider(void* context, const unsigned char* entry, std::size_t entry_size)
   // Each edit adds at most one byte that the typed word lacks and takes at
   // most one that it has: a far cheaper test than the distance, which most
   // words that the sieve lets through fail. Far words are looked for only
-  // among entries that are their own form, and only until kFarBelow words
-  // within two edits are in (after that they are never offered).
+  // among entries that are their own form and start as the typed word does,
+  // and only until kFarBelow words within two edits are in (after that they
+  // are never offered).
   const std::size_t m = s.typed_size;
-  const bool far_too = form == entry && s.near_count < kFarBelow;
+  const bool far_too = form == entry && form[0] == s.typed[0] && s.near_count < kFarBelow;
   const std::size_t most = far_too ? s.farthest : 2;
   if (size + most < m || size > m + most) return;
   // Each byte takes the first place of the typed word that holds it and no

@@ -19,8 +19,9 @@ constexpr std::size_t kMostCorrections = 20;
 // their own lookup form are found, words three edits from a typed word of kThreeEditsFrom bytes or
 // more, and four from one of kFourEditsFrom or more, are offered too (words
 // spelt by sound, several slips at once). Only entries that are their own
-// lookup form and have at most two foreign bytes in the sieve's sense
-// (kernels/sieve.h) are: the sieve looks at them anyway. Each costs at least
+// lookup form, start with the typed word's first byte (as nearly every far
+// misspelling of the tuning pairs did) and have at most two foreign bytes
+// in the sieve's sense (kernels/sieve.h) are: the sieve looks at them anyway. Each costs at least
 // kFarLeast, more than any one edit. Set on bench/suggest's tuning pairs.
 constexpr std::size_t kFarBelow = 10;
 constexpr std::size_t kThreeEditsFrom = 7;

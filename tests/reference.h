@@ -142,7 +142,8 @@ inline unsigned reference_foreign(std::string_view word, std::string_view form) 
 // some run is before one that none is, the shorter, then by place. When
 // fewer than kFarBelow of them are a run as it stands and `word` is long
 // enough, the runs that
-// are their own lookup form, three (or four) edits away, with at most two
+// are their own lookup form, start with word's first byte, are three (or
+// four) edits away, with at most two
 // foreign bytes and no shorter than each foreign byte's edit leaves them, at
 // kFarLeast or more, ranked among them. The first `wanted`.
 inline std::vector<reference_correction> reference_corrections(std::string_view text,
@@ -168,7 +169,7 @@ inline std::vector<reference_correction> reference_corrections(std::string_view 
     const unsigned edits = reference_distance(word, form);
     if (edits > 2) {
       const unsigned foreign = reference_foreign(word, form);
-      if (edits <= farthest && form == run && foreign <= 2 &&
+      if (edits <= farthest && form == run && form[0] == word[0] && foreign <= 2 &&
           form.size() + farthest >= word.size() + foreign && !listed(far, form))
         far.push_back({form, edits, std::max(correction_cost(word, form), kFarLeast), place, true});
       continue;

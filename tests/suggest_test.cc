@@ -220,6 +220,8 @@ const std::vector<suggest_case>& suggest_cases() {
       {"four_edits_for_a_word_of_nine_bytes", "gardener\n", "grxdrdner", 5, {"gardener"}},
       {"four_edits_not_for_a_word_of_eight_bytes", "gardener\n", "argrdner", 5, {}},
       {"far_word_with_three_foreign_bytes", "gardener\n", "gardnxy", 5, {}},
+      {"far_word_with_another_first_letter", "enrner\n", "gaenner", 5, {}},
+      {"far_word_with_the_same_first_letter", "gardener\n", "gaenner", 5, {"gardener"}},
       // "bcde" is three deletions from "aaabcde", but its "b" is foreign
       // (none of the first three) and so takes an edit of its own: too short.
       {"far_word_shorter_than_its_foreign_bytes_allow", "bcde\n", "aaabcde", 5, {}},
