@@ -529,8 +529,14 @@ void set_by_halves(unsigned char* table, unsigned char b) {
 void fill_pattern(sieve_pattern& p, const unsigned char* typed, std::size_t m, std::size_t most) {
   p.typed = typed;
   p.typed_size = m;
-  for (std::size_t f = 0; f < 3; ++f) p.shortest[f] = m + f > most + 1 ? m + f - most : 1;
+  for (std::size_t f = 0; f < 3; ++f) {
+    p.shortest[f] = m + f > most + 1 ? m + f - most : 1;
+    p.near_shortest[f] = m + f > 3 ? m + f - 2 : 1;
+  }
   p.longest = m + most;
+  p.near_longest = m + 2;
+  // Far words start as the typed word does (consider_far).
+  p.far_first = most > 2 ? typed[0] : 256;
   // Whitespace and the dropped characters as the document scan sees them;
   // every other byte foreign until the word admits it.
   std::memset(p.dropped, 0, sizeof p.dropped);

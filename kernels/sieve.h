@@ -16,12 +16,18 @@
 // be an edit of its own (put in or replaced), since matching it with a
 // byte further in would take three. A word shorter than the misspelt one
 // has lost a byte to each edit that shortened it, which then brought in
-// none. A kernel may let more words through, never fewer.
+// none. A word whose length is outside the narrower window near_shortest[f]
+// to near_longest passes only if its first byte is `far_first` (when that
+// is a byte value, 0 to 255). A kernel may let more words through, never
+// fewer.
 struct sieve_pattern {
   const unsigned char* typed;  // the misspelt word's lookup form
   std::size_t typed_size;
   std::size_t shortest[3];  // each at least 1
   std::size_t longest;
+  std::size_t near_shortest[3];  // each at least shortest[f]
+  std::size_t near_longest;      // at most longest
+  unsigned far_first;            // a byte value, or 256 for any
   // Per byte value: kSieveSpace, kSieveDrop (one of the characters that the
   // lookup form drops) or kSieveForeign (neither, and neither it nor its
   // lower-case letter is in the misspelt word), or 0; and kSieveHead,

@@ -16,14 +16,19 @@
 namespace {
 
 // The pattern for `typed` (a lookup form), as the contract describes it,
-// with a window of `reach` bytes either way.
-sieve_pattern pattern_for(const std::string& typed, std::size_t reach) {
+// with a window of `reach` bytes either way, and outside two bytes only
+// words that start with `far_first` (256: any).
+sieve_pattern pattern_for(const std::string& typed, std::size_t reach, unsigned far_first) {
   sieve_pattern p;
   p.typed = reinterpret_cast<const unsigned char*>(typed.data());
   p.typed_size = typed.size();
-  for (std::size_t f = 0; f < 3; ++f)
+  for (std::size_t f = 0; f < 3; ++f) {
     p.shortest[f] = typed.size() + f > reach + 1 ? typed.size() + f - reach : 1;
+    p.near_shortest[f] = typed.size() + f > 3 ? typed.size() + f - 2 : 1;
+  }
   p.longest = typed.size() + reach;
+  p.near_longest = typed.size() + 2;
+  p.far_first = far_first;
   std::memset(p.in_word, 0, sizeof p.in_word);
   std::memset(p.in_head, 0, sizeof p.in_head);
   std::memset(p.in_tail, 0, sizeof p.in_tail);
@@ -78,7 +83,9 @@ std::vector<word_at> passing(const std::string& text, const sieve_pattern& p) {
       }
     }
     const std::size_t length = end - i - drops;
-    if (foreign <= 2 && length >= p.shortest[foreign] && length <= p.longest)
+    const bool near = length >= p.near_shortest[foreign] && length <= p.near_longest;
+    if (foreign <= 2 && length >= p.shortest[foreign] && length <= p.longest &&
+        (near || p.far_first > 255 || t[i] == p.far_first))
       words.push_back({i, end - i});
     i = end;
   }
@@ -98,8 +105,8 @@ void take(void* context, const unsigned char* word, std::size_t size) {
 // Fails unless `sieve` hands over every word that passes, each a whole word
 // of the text, in order, once.
 void expect_sieve_passes(sieve_kernel sieve, const std::string& text, const std::string& typed,
-                         std::size_t reach, const std::string& what) {
-  const sieve_pattern p = pattern_for(typed, reach);
+                         std::size_t reach, const std::string& what, unsigned far_first = 256) {
+  const sieve_pattern p = pattern_for(typed, reach, far_first);
   handed h{reinterpret_cast<const unsigned char*>(text.data()), {}};
   sieve(h.text, text.size(), p, take, &h);
   const std::vector<word_at> wanted = passing(text, p);
@@ -170,7 +177,7 @@ TEST_P(sieve_kernels, two_foreign_bytes_alone_in_a_block) {
 // must be handed over, by each kernel's measure of length.
 TEST_P(sieve_kernels, lengths_at_the_edges_of_the_window) {
   for (const std::string typed : {"garden", "ab", "internationalization"}) {
-    for (std::size_t reach : {2u, 3u}) {
+    for (std::size_t reach : {2u, 3u, 4u}) {
       std::string list;
       for (std::size_t length = 1; length <= typed.size() + reach + 1; ++length) {
         for (std::size_t foreign = 0; foreign <= 2 && foreign < length; ++foreign) {
@@ -183,9 +190,15 @@ TEST_P(sieve_kernels, lengths_at_the_edges_of_the_window) {
           list += word + "\n";
         }
       }
-      for (std::size_t at = 0; at < 64; ++at)
+      for (std::size_t at = 0; at < 64; ++at) {
         expect_sieve_passes(kernels().sieve, std::string(at, '\n') + list, typed, reach,
                             "at " + std::to_string(at));
+        // With far words held to the typed word's first byte, which every
+        // word here starts with: the same words still pass.
+        expect_sieve_passes(kernels().sieve, std::string(at, '\n') + list, typed, reach,
+                            "at " + std::to_string(at) + ", far first",
+                            static_cast<unsigned char>(typed[0]));
+      }
     }
   }
 }
@@ -215,8 +228,12 @@ TEST_P(sieve_kernels, as_byte_by_byte) {
     }
     if (round % 2 == 1 && !text.empty()) text.pop_back();
     for (const std::string& t : typed)
-      for (std::size_t reach : {2u, 3u})
+      for (std::size_t reach : {2u, 3u, 4u}) {
         expect_sieve_passes(kernels().sieve, text, t, reach, "round " + std::to_string(round));
+        expect_sieve_passes(kernels().sieve, text, t, reach,
+                            "round " + std::to_string(round) + ", far first",
+                            static_cast<unsigned char>(t[0]));
+      }
   }
 }
 

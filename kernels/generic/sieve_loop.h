@@ -75,6 +75,17 @@ __attribute__((always_inline)) inline void sieve_blocks(const unsigned char* tex
                                      pattern.shortest[2]};
   const std::uint64_t span[3] = {pattern.longest - shortest[0], pattern.longest - shortest[1],
                                  pattern.longest - shortest[2]};
+  // Outside the near window only words that start with far_first pass.
+  const std::uint64_t near_shortest[3] = {pattern.near_shortest[0], pattern.near_shortest[1],
+                                          pattern.near_shortest[2]};
+  const std::uint64_t near_span[3] = {pattern.near_longest - near_shortest[0],
+                                      pattern.near_longest - near_shortest[1],
+                                      pattern.near_longest - near_shortest[2]};
+  const unsigned far_first = pattern.far_first;
+  auto fits = [&](std::uint64_t length, unsigned f, const unsigned char* word) {
+    return length - shortest[f] <= span[f] &&
+           (length - near_shortest[f] <= near_span[f] || far_first > 255 || *word == far_first);
+  };
   // A word ending at bit k of a block has at least `fewest` bytes when bits
   // k - fewest to k - 1 are none of them whitespace: the non-space bits
   // ANDed with themselves shifted by `widen`, which doubles the run each
@@ -199,13 +210,13 @@ __attribute__((always_inline)) inline void sieve_blocks(const unsigned char* tex
       }
       const std::uint64_t end = at + k;
       const unsigned f = static_cast<unsigned>((r.ends0 >> k & 1) + (r.ends1 >> k & 1));
-      if (end - word_start - word_drops - shortest[f] <= span[f])
+      if (fits(end - word_start - word_drops, f, text + word_start))
         sink(context, text + word_start, static_cast<std::size_t>(end - word_start));
     }
     carry_on(at, m.space, r);
   }
   // A text that fills its last block and ends inside a word.
   const unsigned f = carry0 != 0 ? 0 : carry1 != 0 ? 1 : carry2 != 0 ? 2 : 3;
-  if (start < size && f <= 2 && size - start - drops_in(start, size) - shortest[f] <= span[f])
+  if (start < size && f <= 2 && fits(size - start - drops_in(start, size), f, text + start))
     sink(context, text + start, static_cast<std::size_t>(size - start));
 }
