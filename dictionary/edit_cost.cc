@@ -7,52 +7,42 @@
 
 namespace {
 
-// The keys beside each letter on a QWERTY keyboard, as bits 0 ('a') to 25.
-struct keyboard {
-  std::uint32_t beside[26];
+// Pairs of letters, each way: bit b - 'a' of pairs[a - 'a'] when a and b
+// make one.
+struct letter_pairs {
+  std::uint32_t with[26];
 };
-constexpr keyboard make_keyboard() {
-  const char* pairs[] = {"qw", "we", "er", "rt", "ty", "yu", "ui", "io", "op", "as", "sd",
-                         "df", "fg", "gh", "hj", "jk", "kl", "zx", "xc", "cv", "vb", "bn",
-                         "nm", "qa", "wa", "ws", "es", "ed", "rd", "rf", "tf", "tg", "yg",
-                         "yh", "uh", "uj", "ij", "ik", "ok", "ol", "pl", "az", "sz", "sx",
-                         "dx", "dc", "fc", "fv", "gv", "gb", "hb", "hn", "jn", "jm", "km"};
-  keyboard k{};
+template <std::size_t n>
+constexpr letter_pairs make_pairs(const char* const (&pairs)[n]) {
+  letter_pairs k{};
   for (const char* pair : pairs) {
     const int a = pair[0] - 'a', b = pair[1] - 'a';
-    k.beside[a] |= std::uint32_t{1} << b;
-    k.beside[b] |= std::uint32_t{1} << a;
+    k.with[a] |= std::uint32_t{1} << b;
+    k.with[b] |= std::uint32_t{1} << a;
   }
   return k;
 }
-constexpr keyboard kKeyboard = make_keyboard();
+bool paired(const letter_pairs& k, unsigned char a, unsigned char b) {
+  return is_lower_letter(a) && is_lower_letter(b) && (k.with[a - 'a'] >> (b - 'a') & 1) != 0;
+}
+
+// The keys beside each other on a QWERTY keyboard.
+constexpr const char* kBesideKeys[] = {
+    "qw", "we", "er", "rt", "ty", "yu", "ui", "io", "op", "as", "sd", "df", "fg", "gh",
+    "hj", "jk", "kl", "zx", "xc", "cv", "vb", "bn", "nm", "qa", "wa", "ws", "es", "ed",
+    "rd", "rf", "tf", "tg", "yg", "yh", "uh", "uj", "ij", "ik", "ok", "ol", "pl", "az",
+    "sz", "sx", "dx", "dc", "fc", "fv", "gv", "gb", "hb", "hn", "jn", "jm", "km"};
+constexpr letter_pairs kKeyboard = make_pairs(kBesideKeys);
+
+// Consonants that stand for the same sound, or nearly.
+constexpr const char* kSoundAlike[] = {"ck", "cs", "sz", "gj", "kq", "fv", "mn", "dt", "bp", "xz"};
+constexpr letter_pairs kSounds = make_pairs(kSoundAlike);
 
 bool is_vowel(unsigned char c) {
   return c == 'a' || c == 'e' || c == 'i' || c == 'o' || c == 'u' || c == 'y';
 }
-bool beside(unsigned char a, unsigned char b) {
-  return is_lower_letter(a) && is_lower_letter(b) &&
-         (kKeyboard.beside[a - 'a'] >> (b - 'a') & 1) != 0;
-}
-
-// Consonants that stand for the same sound, or nearly, as bits 0 ('a') to 25
-// of each letter's entry.
-constexpr keyboard make_sounds() {
-  const char* pairs[] = {"ck", "cs", "sz", "gj", "kq", "fv", "mn", "dt", "bp", "xz"};
-  keyboard k{};
-  for (const char* pair : pairs) {
-    const int a = pair[0] - 'a', b = pair[1] - 'a';
-    k.beside[a] |= std::uint32_t{1} << b;
-    k.beside[b] |= std::uint32_t{1} << a;
-  }
-  return k;
-}
-constexpr keyboard kSounds = make_sounds();
-
-bool sound_alike(unsigned char a, unsigned char b) {
-  return is_lower_letter(a) && is_lower_letter(b) &&
-         (kSounds.beside[a - 'a'] >> (b - 'a') & 1) != 0;
-}
+bool beside(unsigned char a, unsigned char b) { return paired(kKeyboard, a, b); }
+bool sound_alike(unsigned char a, unsigned char b) { return paired(kSounds, a, b); }
 
 unsigned substitution_cost(unsigned char meant, unsigned char typed) {
   if (is_vowel(meant) && is_vowel(typed)) return kSlip.vowel;
