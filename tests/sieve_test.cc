@@ -83,9 +83,9 @@ std::vector<word_at> passing(const std::string& text, const sieve_pattern& p) {
       }
     }
     const std::size_t length = end - i - drops;
-    const bool near = length >= p.near_shortest[foreign] && length <= p.near_longest;
     if (foreign <= 2 && length >= p.shortest[foreign] && length <= p.longest &&
-        (near || p.far_first > 255 || t[i] == p.far_first))
+        ((length >= p.near_shortest[foreign] && length <= p.near_longest) ||
+         p.far_first > 255 || t[i] == p.far_first))
       words.push_back({i, end - i});
     i = end;
   }
