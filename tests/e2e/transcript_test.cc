@@ -352,15 +352,6 @@ int descriptor_of(pid_t pid, const std::string& path) {
   return -1;
 }
 
-std::uint64_t bytes_read_by(pid_t pid) {
-  std::istringstream io(read_all("/proc/" + std::to_string(pid) + "/io"));
-  std::string key;
-  std::uint64_t value = 0;
-  while (io >> key >> value)
-    if (key == "rchar:") return value;
-  return 0;
-}
-
 class late_error_test : public in_temp_dir<late_error_case> {};
 
 TEST_P(late_error_test, bytes_before_the_error_count) {
@@ -402,10 +393,10 @@ TEST_P(late_error_test, bytes_before_the_error_count) {
     fd = descriptor_of(pid, terminal);
     return fd >= 0 && blocked_reading(pid, fd);
   }, 30);
-  std::uint64_t read_before = bytes_read_by(pid);
+  std::uint64_t read_before = bytes_read(pid);
   EXPECT_EQ(write(master, c.bytes.data(), c.bytes.size()), static_cast<ssize_t>(c.bytes.size()));
   bool taken = waiting && wait_until([&] {
-    return bytes_read_by(pid) >= read_before + c.bytes.size() && blocked_reading(pid, fd);
+    return bytes_read(pid) >= read_before + c.bytes.size() && blocked_reading(pid, fd);
   }, 30);
   close(master);
   bool ended = run.wait(30);
