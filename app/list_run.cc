@@ -56,34 +56,36 @@ void document_failed(run_state& run, const char* name, const char* reason) {
   }
 }
 
+// A missing token whose line waits for its corrections: the words of one
+// read are corrected together (see suggest_corrections_for), and their
+// lines written before the next read may wait.
+struct pending_line {
+  char bytes[kShortenedToken];
+  std::size_t size;
+  bool shortened;
+  std::uint64_t line, column;
+  // The lookup form, when it is short enough to be corrected; else empty,
+  // which gets none.
+  char lookup[kLongestCorrected];
+  std::size_t lookup_size;
+};
+
 // What the scan tells each missing token to: a line of output, or with -q,
 // -l and -L the news that the document has one, which ends its scan.
 struct listing {
-  run_state* run;
-  const char* name;  // the file's name, when lines start with one
+  run_state* run = nullptr;
+  const char* name = nullptr;  // the file's name, when lines start with one
   bool found = false;
+  pending_line pending[kSieveBatch];
+  std::size_t pending_count = 0;
 };
 
-// ": " and the corrections, best first, separated by ", "; nothing after
-// the ": " when there is none. No correction holds whitespace, so the
-// token's own bytes end at the line's last ": ".
-void write_corrections(list_output& out, const word_list& words, const missing_token& token,
-                       std::size_t wanted) {
-  out.write(": ", 2);
-  const correction_list found = suggest_corrections(words, token.lookup, wanted);
-  for (std::size_t k = 0; k < found.count; ++k) {
-    if (k > 0) out.write(", ", 2);
-    out.write(reinterpret_cast<const char*>(found.best[k].word), found.best[k].size);
-  }
-}
-
-bool list_token(void* context, const missing_token& token) {
-  listing& l = *static_cast<listing*>(context);
+// The line of a missing token, up to its end: the corrections (when asked
+// for, ": " and them, best first, separated by ", "; nothing after the ": "
+// when there is none: no correction holds whitespace, so the token's own
+// bytes end at the line's last ": ").
+void write_line(const listing& l, const pending_line& token, const correction_list* found) {
   const list_options& chosen = l.run->chosen;
-  if (chosen.what != list_report::lines) {
-    l.found = true;
-    return false;
-  }
   list_output& out = l.run->out;
   if (l.name != nullptr) {
     out.write_name(l.name);
@@ -99,15 +101,59 @@ bool list_token(void* context, const missing_token& token) {
   }
   out.write(token.bytes, token.size);
   if (token.shortened) out.write("...", 3);
-  if (chosen.corrections != 0)
-    write_corrections(out, l.run->words, token, chosen.corrections);
+  if (found != nullptr) {
+    out.write(": ", 2);
+    for (std::size_t k = 0; k < found->count; ++k) {
+      if (k > 0) out.write(", ", 2);
+      out.write(reinterpret_cast<const char*>(found->best[k].word), found->best[k].size);
+    }
+  }
   out.end_line();
-  return !out.failed();
+}
+
+// The lines waiting for corrections, corrected together and written.
+void write_pending(listing& l) {
+  if (l.pending_count == 0) return;
+  std::string_view words[kSieveBatch];
+  for (std::size_t k = 0; k < l.pending_count; ++k)
+    words[k] = std::string_view(l.pending[k].lookup, l.pending[k].lookup_size);
+  static correction_list found[kSieveBatch];
+  suggest_corrections_for(l.run->words, words, l.pending_count, l.run->chosen.corrections, found);
+  for (std::size_t k = 0; k < l.pending_count; ++k) write_line(l, l.pending[k], &found[k]);
+  l.pending_count = 0;
+}
+
+bool list_token(void* context, const missing_token& token) {
+  listing& l = *static_cast<listing*>(context);
+  const list_options& chosen = l.run->chosen;
+  if (chosen.what != list_report::lines) {
+    l.found = true;
+    return false;
+  }
+  if (l.pending_count == kSieveBatch) write_pending(l);
+  pending_line& line = l.pending[l.pending_count];
+  std::memcpy(line.bytes, token.bytes, token.size);
+  line.size = token.size;
+  line.shortened = token.shortened;
+  line.line = token.line;
+  line.column = token.column;
+  line.lookup_size = token.lookup.size() <= kLongestCorrected ? token.lookup.size() : 0;
+  std::memcpy(line.lookup, token.lookup.data(), line.lookup_size);
+  if (chosen.corrections != 0) {
+    ++l.pending_count;
+  } else {
+    write_line(l, line, nullptr);
+  }
+  return !l.run->out.failed();
 }
 
 // What was listed from one read goes out before the next read, which may
 // wait for a pipe's writer.
-void list_read_done(void* context) { static_cast<listing*>(context)->run->out.flush(); }
+void list_read_done(void* context) {
+  listing& l = *static_cast<listing*>(context);
+  write_pending(l);
+  l.run->out.flush();
+}
 
 void write_name_line(list_output& out, const char* name) {
   out.write_name(name);
@@ -127,7 +173,9 @@ void check_input(run_state& run, const char* name, text_reader& input) {
     return;
   }
 
-  listing l{&run, run.show_names ? name : nullptr};
+  listing l;
+  l.run = &run;
+  l.name = run.show_names ? name : nullptr;
   // One token buffer for every file, so that the longest token of any of
   // them is all the memory a run needs for it.
   static token_buffer tokens;
@@ -137,6 +185,7 @@ void check_input(run_state& run, const char* name, text_reader& input) {
     check = check_file(input, run.words, count, tokens, {}, cut_token::dropped);
   } else {
     check = list_document(input, run.words, {list_token, &l, list_read_done}, tokens);
+    write_pending(l);
   }
   run.missing += check.issue_count;
   list_output& out = run.out;

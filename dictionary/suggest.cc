@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <new>
 
 #include "dictionary/dictionary.h"
 #include "dictionary/edit_cost.h"
@@ -563,13 +564,11 @@ void fill_pattern(sieve_pattern& p, const unsigned char* typed, std::size_t m, s
   }
 }
 
-}  // namespace
-
-correction_list suggest_corrections(const word_list& list, std::string_view word,
-                                    std::size_t wanted) {
-  correction_list found;
-  if (word.empty() || word.size() > kLongestCorrected || wanted == 0) return found;
-  search s;
+// Readies `s` for a search for `word`: false when none is made (an empty
+// or overlong word, nothing wanted).
+bool begin_search(search& s, sieve_pattern& pattern, const word_list& list,
+                  std::string_view word, std::size_t wanted) {
+  if (word.empty() || word.size() > kLongestCorrected || wanted == 0) return false;
   s.best_count = s.held_count = 0;
   s.list = list;
   s.typed = reinterpret_cast<const unsigned char*>(word.data());
@@ -582,15 +581,77 @@ correction_list suggest_corrections(const word_list& list, std::string_view word
   s.farthest = s.typed_size >= kFourEditsFrom ? 4 : s.typed_size >= kThreeEditsFrom ? 3 : 2;
   s.near_count = 0;
   s.far_count = 0;
-  sieve_pattern pattern;
   fill_pattern(pattern, s.typed, s.typed_size, s.farthest);
-  list.kernels->sieve(reinterpret_cast<const unsigned char*>(list.text.data()), list.text.size(),
-                      pattern, consider, &s);
+  return true;
+}
+
+// After the sieve: the lookups still to make, and the far words if wanted.
+void end_search(search& s, correction_list& found) {
   settle_held(s);
   if (s.farthest > 2 && s.near_count < kFarBelow)
     for (std::size_t k = 0; k < s.far_count; ++k) add_best(s, s.far[k]);
   for (std::size_t k = 0; k < s.best_count; ++k) found.best[k] = s.best[k];
   found.count = s.best_count;
   found.scans = s.scans;
+}
+
+// The searches of a batch, made once for the process when first wanted:
+// each is large (its held forms), too large for a batch of them on the
+// stack.
+struct batch_room {
+  search searches[kSieveBatch];
+  sieve_pattern patterns[kSieveBatch];
+};
+
+batch_room* the_batch_room() {
+  static batch_room* const room = new (std::nothrow) batch_room;
+  return room;
+}
+
+}  // namespace
+
+correction_list suggest_corrections(const word_list& list, std::string_view word,
+                                    std::size_t wanted) {
+  correction_list found;
+  search s;
+  sieve_pattern pattern;
+  if (!begin_search(s, pattern, list, word, wanted)) return found;
+  list.kernels->sieve(reinterpret_cast<const unsigned char*>(list.text.data()), list.text.size(),
+                      pattern, consider, &s);
+  end_search(s, found);
   return found;
+}
+
+void suggest_corrections_for(const word_list& list, const std::string_view* words,
+                             std::size_t count, std::size_t wanted, correction_list* found) {
+  batch_room* const room = the_batch_room();
+  std::size_t done = 0;
+  while (done < count) {
+    if (room == nullptr) {
+      // Without room for a batch, one at a time, as well as ever.
+      found[done] = suggest_corrections(list, words[done], wanted);
+      ++done;
+      continue;
+    }
+    sieve_batch batch;
+    batch.count = batch.bytes = 0;
+    std::size_t in[kSieveBatch];  // which word each search is for
+    std::size_t next = done;
+    for (; next < count; ++next) {
+      found[next] = correction_list{};
+      const std::size_t j = batch.count;
+      if (!begin_search(room->searches[j], room->patterns[j], list, words[next], wanted))
+        continue;
+      if (!sieve_batch_add(batch, room->patterns[j], &room->searches[j])) {
+        // Every word fits an empty batch; this guards the loop all the same.
+        if (j == 0) found[next] = suggest_corrections(list, words[next], wanted), ++next;
+        break;
+      }
+      in[j] = next;
+    }
+    list.kernels->sieve_batch(reinterpret_cast<const unsigned char*>(list.text.data()),
+                              list.text.size(), batch, consider);
+    for (std::size_t j = 0; j < batch.count; ++j) end_search(room->searches[j], found[in[j]]);
+    done = next;
+  }
 }

@@ -87,3 +87,9 @@ constexpr std::size_t kEndLookups = 2 * kMostCorrections;
 // list's kernels.
 correction_list suggest_corrections(const word_list& list, std::string_view word,
                                     std::size_t wanted);
+
+// The corrections of `count` words at once, found[k] for words[k], each as
+// suggest_corrections() gives it; the words share the passes of the sieve
+// (up to kSieveBatch a pass), and each costs far less than alone.
+void suggest_corrections_for(const word_list& list, const std::string_view* words,
+                             std::size_t count, std::size_t wanted, correction_list* found);

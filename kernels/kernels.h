@@ -22,6 +22,7 @@ struct kernel_set {
   scan_kernel scan;
   classify_kernel classify;  // nullptr: the document is classified byte by byte
   sieve_kernel sieve;        // the first pass of a search for corrections
+  sieve_batch_kernel sieve_batch;  // the same for several words at once
 };
 
 // Every set of this build, slowest first; the first is the portable one,

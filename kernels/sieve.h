@@ -64,3 +64,40 @@ using sieve_kernel = void (*)(const unsigned char* text, std::size_t size,
 // The kernel every CPU runs.
 void sieve_portable(const unsigned char* text, std::size_t size, const sieve_pattern& pattern,
                     sieve_sink sink, void* context);
+
+// Several misspelt words sieved in one pass over the text: what the words'
+// bytes are is worked out once for each 64 bytes, and each word then takes
+// only a few of those masks. Each word gets the same words of the text
+// (in list order, through `sink` with its own context) that the one-word
+// sieve would hand it, or more.
+constexpr std::size_t kSieveBatch = 16;
+constexpr std::size_t kSieveBytes = 64;
+struct sieve_batch {
+  std::size_t count;  // words, at most kSieveBatch
+  const sieve_pattern* pattern[kSieveBatch];
+  void* context[kSieveBatch];
+  // The bytes of every word, each with the bit 0x20 set (which lowers A to
+  // Z) and each once: position k of a text's 64 bytes holds byte[i] when
+  // (text byte | 0x20) == byte[i]. Some other bytes than a word's own and
+  // their capitals match so too (0x10 for '0'), which only lets more
+  // words through.
+  unsigned char byte[kSieveBytes];
+  std::size_t bytes;
+  // For word j: the indexes in byte[] of its bytes, of its first three and
+  // of its last three, `uses[j][part]` of each (part 0, 1, 2); after those,
+  // kSieveBytes, which names no byte.
+  unsigned char index[kSieveBatch][3][kSieveBytes];
+  unsigned char uses[kSieveBatch][3];
+};
+
+// Adds a word to the batch: false, and the batch as it was, when it is full
+// or the word's bytes do not fit beside the others'. `pattern` must outlive
+// the batch's sieve.
+bool sieve_batch_add(sieve_batch& batch, const sieve_pattern& pattern, void* context);
+
+// Hands each word of `batch` what the one-word sieve would.
+using sieve_batch_kernel = void (*)(const unsigned char* text, std::size_t size,
+                                    const sieve_batch& batch, sieve_sink sink);
+
+void sieve_batch_portable(const unsigned char* text, std::size_t size, const sieve_batch& batch,
+                          sieve_sink sink);

@@ -15,3 +15,5 @@ bool scan_neon(const unsigned char* text, std::size_t text_size, const unsigned 
 std::uint64_t classify_neon(const unsigned char* bytes, std::uint64_t* not_lower);
 void sieve_neon(const unsigned char* text, std::size_t size, const sieve_pattern& pattern,
                 sieve_sink sink, void* context);
+void sieve_batch_neon(const unsigned char* text, std::size_t size, const sieve_batch& batch,
+                      sieve_sink sink);

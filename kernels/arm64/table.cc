@@ -8,8 +8,8 @@
 namespace {
 
 const kernel_set kSets[] = {
-    {"portable", "", scan_portable, nullptr, sieve_portable},
-    {"neon", SPELLCHECK_NEON_FEATURES, scan_neon, classify_neon, sieve_neon},
+    {"portable", "", scan_portable, nullptr, sieve_portable, sieve_batch_portable},
+    {"neon", SPELLCHECK_NEON_FEATURES, scan_neon, classify_neon, sieve_neon, sieve_batch_neon},
 };
 
 }  // namespace

@@ -63,67 +63,78 @@ struct sieve_staged<Classify, decltype(void(Classify::staged))> {
 // the next block carries no counts, only whether each round is still to
 // clear a foreign byte of it; its dropped bytes are counted from the text
 // when its end is visited, which is rare.
-template <typename Classify, typename Count>
-__attribute__((always_inline)) inline void sieve_blocks(const unsigned char* text,
-                                                        std::size_t size,
-                                                        const sieve_pattern& pattern,
-                                                        sieve_sink sink, void* context,
-                                                        const Classify& classify,
-                                                        const Count& count) {
-  // A word passes when its length less shortest[f] is at most span[f].
-  const std::uint64_t shortest[3] = {pattern.shortest[0], pattern.shortest[1],
-                                     pattern.shortest[2]};
-  const std::uint64_t span[3] = {pattern.longest - shortest[0], pattern.longest - shortest[1],
-                                 pattern.longest - shortest[2]};
-  // Outside the near window only words that start with far_first pass.
-  const std::uint64_t near_shortest[3] = {pattern.near_shortest[0], pattern.near_shortest[1],
-                                          pattern.near_shortest[2]};
-  const std::uint64_t near_span[3] = {pattern.near_longest - near_shortest[0],
-                                      pattern.near_longest - near_shortest[1],
-                                      pattern.near_longest - near_shortest[2]};
-  const unsigned far_first = pattern.far_first;
-  auto fits = [&](std::uint64_t length, unsigned f, const unsigned char* word) {
-    return length - shortest[f] <= span[f] &&
-           (length - near_shortest[f] <= near_span[f] || far_first > 255 || *word == far_first);
-  };
+//
+// sieve_lane is one misspelt word's part of that: its pattern's numbers and
+// what it carries from block to block.
+struct sieve_rounds {
+  // ends[r]: the ends still standing after round r, of words with more than
+  // r foreign bytes; left[r]: the foreign bytes not yet cleared before it.
+  std::uint64_t ends0, ends1, ends2, left0, left1, left2;
+};
+
+struct sieve_lane {
+  const unsigned char* kind;
+  // A word passes when its length less shortest[f] is at most span[f];
+  // outside the near window only words that start with far_first pass.
+  std::uint64_t shortest[3], span[3], near_shortest[3], near_span[3];
+  unsigned far_first;
   // A word ending at bit k of a block has at least `fewest` bytes when bits
   // k - fewest to k - 1 are none of them whitespace: the non-space bits
   // ANDed with themselves shifted by `widen`, which doubles the run each
   // time and lastly tops it up (a shift of 0 changes nothing). A word begun
   // in an earlier block is let be.
-  std::size_t fewest = pattern.shortest[0];
-  for (const std::size_t s : pattern.shortest) fewest = s < fewest ? s : fewest;
-  unsigned widen[6] = {0, 0, 0, 0, 0, 0};
-  if (fewest < 64) {
-    unsigned have = 1, n = 0;
-    for (; have * 2 <= fewest; have *= 2) widen[n++] = have;
-    if (fewest > have) widen[n] = static_cast<unsigned>(fewest) - have;
-  }
-  const unsigned w0 = widen[0], w1 = widen[1], w2 = widen[2], w3 = widen[3], w4 = widen[4],
-                 w5 = widen[5];
-  const std::uint64_t no_space = fewest == 0 ? ~std::uint64_t{0} : 0;
-  const std::uint64_t any_space = fewest < 64 ? ~std::uint64_t{0} : 0;
-  auto long_enough = [&](std::uint64_t space) {
-    std::uint64_t run = (~space & any_space) | no_space;
-    run &= run << w0;
-    run &= run << w1;
-    run &= run << w2;
-    run &= run << w3;
-    run &= run << w4;
-    run &= run << w5;
-    return (run << 1) | (space & (0 - space));
-  };
-  // ends[r]: the ends still standing after round r, of words with more than
-  // r foreign bytes; left[r]: the foreign bytes not yet cleared before it.
+  unsigned widen[6];
+  std::uint64_t no_space, any_space;
   // carry[r]: 1 when round r clears a foreign byte of the word carried in
-  // (it has at most r so far).
-  std::uint64_t carry0 = 1, carry1 = 1, carry2 = 1;
-  struct rounds_done {
-    std::uint64_t ends0, ends1, ends2, left0, left1, left2;
-  };
-  auto rounds = [&](std::uint64_t space, std::uint64_t foreign) {
+  // (it has at most r so far); start: where that word starts.
+  std::uint64_t carry0, carry1, carry2, start;
+  std::uint64_t space_before;  // the text's start, or the last block's last byte
+
+  __attribute__((always_inline)) void begin(const sieve_pattern& pattern) {
+    kind = pattern.kind;
+    for (unsigned f = 0; f < 3; ++f) {
+      shortest[f] = pattern.shortest[f];
+      span[f] = pattern.longest - shortest[f];
+      near_shortest[f] = pattern.near_shortest[f];
+      near_span[f] = pattern.near_longest - near_shortest[f];
+    }
+    far_first = pattern.far_first;
+    std::size_t fewest = pattern.shortest[0];
+    for (const std::size_t s : pattern.shortest) fewest = s < fewest ? s : fewest;
+    for (unsigned& w : widen) w = 0;
+    if (fewest < 64) {
+      unsigned have = 1, n = 0;
+      for (; have * 2 <= fewest; have *= 2) widen[n++] = have;
+      if (fewest > have) widen[n] = static_cast<unsigned>(fewest) - have;
+    }
+    no_space = fewest == 0 ? ~std::uint64_t{0} : 0;
+    any_space = fewest < 64 ? ~std::uint64_t{0} : 0;
+    carry0 = carry1 = carry2 = 1;
+    start = 0;
+    space_before = 1;
+  }
+
+  __attribute__((always_inline)) bool fits(std::uint64_t length, unsigned f,
+                                           const unsigned char* word) const {
+    return length - shortest[f] <= span[f] &&
+           (length - near_shortest[f] <= near_span[f] || far_first > 255 || *word == far_first);
+  }
+
+  __attribute__((always_inline)) std::uint64_t long_enough(std::uint64_t space) const {
+    std::uint64_t run = (~space & any_space) | no_space;
+    run &= run << widen[0];
+    run &= run << widen[1];
+    run &= run << widen[2];
+    run &= run << widen[3];
+    run &= run << widen[4];
+    run &= run << widen[5];
+    return (run << 1) | (space & (0 - space));
+  }
+
+  __attribute__((always_inline)) sieve_rounds rounds(std::uint64_t space,
+                                                     std::uint64_t foreign) const {
     const std::uint64_t starts = space << 1;
-    rounds_done r;
+    sieve_rounds r;
     std::uint64_t x = foreign | space;
     r.left0 = foreign;
     r.ends0 = x & (x - (starts | carry0));
@@ -134,10 +145,12 @@ __attribute__((always_inline)) inline void sieve_blocks(const unsigned char* tex
     x = r.left2 | space;
     r.ends2 = x & (x - (starts | carry2));
     return r;
-  };
+  }
+
   // What the next block is handed of the word that runs on past this one.
-  std::uint64_t start = 0;
-  auto carry_on = [&](std::size_t at, std::uint64_t space, const rounds_done& r) {
+  __attribute__((always_inline)) void carry_on(std::size_t at, std::uint64_t space,
+                                               const sieve_rounds& r) {
+    space_before = space >> 63;
     if (space != 0) {
       const unsigned last_end = 63 - static_cast<unsigned>(__builtin_clzll(space));
       start = at + last_end + 1;
@@ -150,73 +163,220 @@ __attribute__((always_inline)) inline void sieve_blocks(const unsigned char* tex
       carry1 &= r.left1 == 0;
       carry2 &= r.left2 == 0;
     }
-  };
-  auto drops_in = [&](std::uint64_t from, std::uint64_t to) {
+  }
+
+  std::uint64_t drops_in(const unsigned char* text, std::uint64_t from, std::uint64_t to) const {
     std::uint64_t n = 0;
-    for (std::uint64_t i = from; i < to; ++i) n += (pattern.kind[text[i]] & kSieveDrop) != 0;
+    for (std::uint64_t i = from; i < to; ++i) n += (kind[text[i]] & kSieveDrop) != 0;
     return n;
-  };
-  unsigned char last[64];
-  std::uint64_t space_before = 1;  // the text's start, or the last block's last byte
-  for (std::size_t at = 0; at < size; at += 64) {
-    const unsigned char* block = text + at;
-    if (size - at < 64) {
-      // The last bytes, and whitespace after them, which ends a last word.
-      std::memcpy(last, block, size - at);
-      std::memset(last + (size - at), ' ', 64 - (size - at));
-      block = last;
-    }
-    sieve_masks m;
-    std::uint64_t measured;  // the ends of words long enough
-    if constexpr (sieve_staged<Classify>::value) {
-      m = classify.first(block);
-      measured = long_enough(m.space);
-      if (m.space != 0) {
-        const rounds_done r = rounds(m.space, m.foreign);
-        if ((m.space & ~r.ends2 & measured) == 0) {
-          // With fewer foreign bytes than it has, the word carried on is let
-          // through more readily, never less.
-          space_before = m.space >> 63;
-          carry_on(at, m.space, r);
-          continue;
-        }
-      }
-      classify.rest(block, m);
-    } else {
-      m = classify(block, pattern);
-      measured = long_enough(m.space);
-    }
-    // First and last bytes that make edits of their own count as foreign.
-    // A last byte at the block's end is not known to be one, and is let be.
-    const std::uint64_t letters = ~(m.space | m.drop | m.foreign);
-    const std::uint64_t firsts = (m.space << 1) | space_before, lasts = m.space >> 1;
-    m.foreign |= letters & ((firsts & ~m.head) | (lasts & ~m.tail));
-    space_before = m.space >> 63;
-    const rounds_done r = rounds(m.space, m.foreign);
-    // Ends still standing close words with three foreign bytes or more.
-    for (std::uint64_t good = m.space & ~r.ends2 & measured; good != 0;
-         good &= good - 1) {
+  }
+
+  // The words that end at the bits of `good` of the block at text + at go
+  // to the sink if they fit; `start` is where a word begun in an earlier
+  // block starts.
+  template <typename Count>
+  __attribute__((always_inline)) void visit(const unsigned char* text, std::size_t at,
+                                            std::uint64_t good, std::uint64_t space,
+                                            std::uint64_t drop, const sieve_rounds& r,
+                                            std::uint64_t carried_start, sieve_sink sink,
+                                            void* context, const Count& count) const {
+    for (; good != 0; good &= good - 1) {
       const unsigned k = static_cast<unsigned>(__builtin_ctzll(good));
       const std::uint64_t before = (std::uint64_t{1} << k) - 1;
-      const std::uint64_t earlier = m.space & before;
+      const std::uint64_t earlier = space & before;
       std::uint64_t word_start, word_drops;
       if (earlier != 0) {
         const unsigned from = 64 - static_cast<unsigned>(__builtin_clzll(earlier));
         word_start = at + from;
-        word_drops = count(m.drop & before & ~((std::uint64_t{1} << from) - 1));
+        word_drops = count(drop & before & ~((std::uint64_t{1} << from) - 1));
       } else {
-        word_start = start;
-        word_drops = drops_in(start, at) + count(m.drop & before);
+        word_start = carried_start;
+        word_drops = drops_in(text, carried_start, at) + count(drop & before);
       }
       const std::uint64_t end = at + k;
       const unsigned f = static_cast<unsigned>((r.ends0 >> k & 1) + (r.ends1 >> k & 1));
       if (fits(end - word_start - word_drops, f, text + word_start))
         sink(context, text + word_start, static_cast<std::size_t>(end - word_start));
     }
+  }
+
+  // The block at text + at, with all five masks: first and last bytes that
+  // make edits of their own count as foreign (a last byte at the block's end
+  // is not known to be one, and is let be); then the words it ends that may
+  // pass go to the sink, and what runs on is carried.
+  template <typename Count>
+  __attribute__((always_inline)) void block(const unsigned char* text, std::size_t at,
+                                            sieve_masks m, std::uint64_t measured,
+                                            sieve_sink sink, void* context,
+                                            const Count& count) {
+    const std::uint64_t letters = ~(m.space | m.drop | m.foreign);
+    const std::uint64_t firsts = (m.space << 1) | space_before, lasts = m.space >> 1;
+    m.foreign |= letters & ((firsts & ~m.head) | (lasts & ~m.tail));
+    const sieve_rounds r = rounds(m.space, m.foreign);
+    // Ends still standing close words with three foreign bytes or more.
+    visit(text, at, m.space & ~r.ends2 & measured, m.space, m.drop, r, start, sink, context,
+          count);
     carry_on(at, m.space, r);
   }
+
   // A text that fills its last block and ends inside a word.
-  const unsigned f = carry0 != 0 ? 0 : carry1 != 0 ? 1 : carry2 != 0 ? 2 : 3;
-  if (start < size && f <= 2 && fits(size - start - drops_in(start, size), f, text + start))
-    sink(context, text + start, static_cast<std::size_t>(size - start));
+  void finish(const unsigned char* text, std::size_t size, sieve_sink sink,
+              void* context) const {
+    const unsigned f = carry0 != 0 ? 0 : carry1 != 0 ? 1 : carry2 != 0 ? 2 : 3;
+    if (start < size && f <= 2 && fits(size - start - drops_in(text, start, size), f, text + start))
+      sink(context, text + start, static_cast<std::size_t>(size - start));
+  }
+};
+
+// The text's 64-byte blocks: at + 64 <= size, or the last bytes with
+// whitespace after them, which ends a last word.
+template <typename Each>
+__attribute__((always_inline)) inline void sieve_each_block(const unsigned char* text,
+                                                            std::size_t size, const Each& each) {
+  unsigned char last[64];
+  for (std::size_t at = 0; at < size; at += 64) {
+    const unsigned char* block = text + at;
+    if (size - at < 64) {
+      std::memcpy(last, block, size - at);
+      std::memset(last + (size - at), ' ', 64 - (size - at));
+      block = last;
+    }
+    each(at, block);
+  }
+}
+
+template <typename Classify, typename Count>
+__attribute__((always_inline)) inline void sieve_blocks(const unsigned char* text,
+                                                        std::size_t size,
+                                                        const sieve_pattern& pattern,
+                                                        sieve_sink sink, void* context,
+                                                        const Classify& classify,
+                                                        const Count& count) {
+  sieve_lane lane;
+  lane.begin(pattern);
+  sieve_each_block(text, size, [&](std::size_t at, const unsigned char* block) {
+    sieve_masks m;
+    std::uint64_t measured;  // the ends of words long enough
+    if constexpr (sieve_staged<Classify>::value) {
+      m = classify.first(block);
+      measured = lane.long_enough(m.space);
+      if (m.space != 0) {
+        const sieve_rounds r = lane.rounds(m.space, m.foreign);
+        if ((m.space & ~r.ends2 & measured) == 0) {
+          // With fewer foreign bytes than it has, the word carried on is let
+          // through more readily, never less.
+          lane.carry_on(at, m.space, r);
+          return;
+        }
+      }
+      classify.rest(block, m);
+    } else {
+      m = classify(block, pattern);
+      measured = lane.long_enough(m.space);
+    }
+    lane.block(text, at, m, measured, sink, context, count);
+  });
+  lane.finish(text, size, sink, context);
+}
+
+// The masks of a batch's words by their bytes' masks: eq[i] the places of
+// batch.byte[i] in a block (see sieve_batch), eq[kSieveBytes] none, and each
+// part of word j the OR of its bytes' masks. Each part's index lists run to
+// the longest of the batch, the rest of a shorter one naming the empty mask:
+// a loop of the same length for every word, which the branch predictor
+// learns.
+struct sieve_batch_ors {
+  const sieve_batch* batch;
+  unsigned most;  // of the words' own bytes, a multiple of 4; of the others, 3
+
+  explicit sieve_batch_ors(const sieve_batch& b) : batch(&b), most(0) {
+    for (std::size_t j = 0; j < b.count; ++j) most = b.uses[j][0] > most ? b.uses[j][0] : most;
+    most = (most + 3) & ~3u;
+  }
+
+  __attribute__((always_inline)) void operator()(const std::uint64_t* eq,
+                                                 std::uint64_t (*parts)[3]) const {
+    for (std::size_t j = 0; j < batch->count; ++j) {
+      const unsigned char* index = batch->index[j][0];
+      std::uint64_t a = 0, b = 0;
+      for (unsigned u = 0; u < most; u += 4) {
+        a |= eq[index[u]] | eq[index[u + 1]];
+        b |= eq[index[u + 2]] | eq[index[u + 3]];
+      }
+      parts[j][0] = a | b;
+      const unsigned char* head = batch->index[j][1];
+      const unsigned char* tail = batch->index[j][2];
+      parts[j][1] = eq[head[0]] | eq[head[1]] | eq[head[2]];
+      parts[j][2] = eq[tail[0]] | eq[tail[1]] | eq[tail[2]];
+    }
+  }
+};
+
+// The batch's loop: `classify(block, m, parts)` sets m.space and m.drop and,
+// for word j, parts[j][0] to the places of its bytes (or their capitals),
+// parts[j][1] of its first three, parts[j][2] of its last three; foreign
+// bytes and first and last bytes follow from those. What does not depend
+// on the word (where words start and end, what is carried) is worked out
+// once a block, and the measure of long enough words once for each fewest
+// length among the words.
+template <typename Classify, typename Count>
+__attribute__((always_inline)) inline void sieve_batch_blocks(const unsigned char* text,
+                                                              std::size_t size,
+                                                              const sieve_batch& batch,
+                                                              sieve_sink sink,
+                                                              const Classify& classify,
+                                                              const Count& count) {
+  const std::size_t n = batch.count;
+  sieve_lane lanes[kSieveBatch];
+  // The words' measures, each once: measure_lane[k] is a word with measure
+  // k, measure_of[j] word j's measure.
+  std::size_t measure_of[kSieveBatch], measure_lane[kSieveBatch], measures = 0;
+  for (std::size_t j = 0; j < n; ++j) {
+    sieve_lane& lane = lanes[j];
+    lane.begin(*batch.pattern[j]);
+    std::size_t k = 0;
+    while (k < measures &&
+           std::memcmp(lanes[measure_lane[k]].widen, lane.widen, sizeof lane.widen) != 0)
+      ++k;
+    if (k == measures) measure_lane[measures++] = j;
+    measure_of[j] = k;
+  }
+  std::uint64_t parts[kSieveBatch][3];
+  std::uint64_t start = 0, space_before = 1;
+  sieve_each_block(text, size, [&](std::size_t at, const unsigned char* block) {
+    sieve_masks m{0, 0, 0, 0, 0};
+    classify(block, m, parts);
+    const std::uint64_t space = m.space, not_letter = m.space | m.drop;
+    const std::uint64_t firsts = (space << 1) | space_before, lasts = space >> 1;
+    std::uint64_t measured[kSieveBatch];
+    for (std::size_t k = 0; k < measures; ++k)
+      measured[k] = lanes[measure_lane[k]].long_enough(space);
+    const std::uint64_t after =
+        space != 0 ? ~std::uint64_t{0} << (63 - __builtin_clzll(space)) << 1 : ~std::uint64_t{0};
+    for (std::size_t j = 0; j < n; ++j) {
+      sieve_lane& lane = lanes[j];
+      const std::uint64_t word = parts[j][0], head = parts[j][1], tail = parts[j][2];
+      std::uint64_t foreign = ~(not_letter | word);
+      foreign |= word & ~not_letter & ((firsts & ~head) | (lasts & ~tail));
+      const sieve_rounds r = lane.rounds(space, foreign);
+      const std::uint64_t good = space & ~r.ends2 & measured[measure_of[j]];
+      if (good != 0)
+        lane.visit(text, at, good, space, m.drop, r, start, sink, batch.context[j], count);
+      if (space != 0) {
+        lane.carry0 = (r.left0 & after) == 0;
+        lane.carry1 = (r.left1 & after) == 0;
+        lane.carry2 = (r.left2 & after) == 0;
+      } else {
+        lane.carry0 &= r.left0 == 0;
+        lane.carry1 &= r.left1 == 0;
+        lane.carry2 &= r.left2 == 0;
+      }
+    }
+    if (space != 0) start = at + 64 - static_cast<unsigned>(__builtin_clzll(space));
+    space_before = space >> 63;
+  });
+  for (std::size_t j = 0; j < n; ++j) {
+    lanes[j].start = start;
+    lanes[j].finish(text, size, sink, batch.context[j]);
+  }
 }

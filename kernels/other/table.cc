@@ -4,7 +4,7 @@
 namespace {
 
 const kernel_set kSets[] = {
-    {"portable", "", scan_portable, nullptr, sieve_portable},
+    {"portable", "", scan_portable, nullptr, sieve_portable, sieve_batch_portable},
 };
 
 }  // namespace

@@ -23,3 +23,9 @@ void sieve_avx2(const unsigned char* text, std::size_t size, const sieve_pattern
                 sieve_sink sink, void* context);
 void sieve_avx512(const unsigned char* text, std::size_t size, const sieve_pattern& pattern,
                   sieve_sink sink, void* context);
+void sieve_batch_avx512(const unsigned char* text, std::size_t size, const sieve_batch& batch,
+                        sieve_sink sink);
+void sieve_batch_sse2(const unsigned char* text, std::size_t size, const sieve_batch& batch,
+                      sieve_sink sink);
+void sieve_batch_avx2(const unsigned char* text, std::size_t size, const sieve_batch& batch,
+                      sieve_sink sink);

@@ -33,10 +33,10 @@ x86_cpu_bits read_cpu_bits() {
 }
 
 const kernel_set kSets[] = {
-    {"portable", "", scan_portable, nullptr, sieve_portable},
-    {"sse2", SPELLCHECK_SSE2_FEATURES, scan_sse2, classify_sse2, sieve_sse2},
-    {"avx2", SPELLCHECK_AVX2_FEATURES, scan_avx2, classify_avx2, sieve_avx2},
-    {"avx512", SPELLCHECK_AVX512_FEATURES, scan_avx512, classify_avx2, sieve_avx512},
+    {"portable", "", scan_portable, nullptr, sieve_portable, sieve_batch_portable},
+    {"sse2", SPELLCHECK_SSE2_FEATURES, scan_sse2, classify_sse2, sieve_sse2, sieve_batch_sse2},
+    {"avx2", SPELLCHECK_AVX2_FEATURES, scan_avx2, classify_avx2, sieve_avx2, sieve_batch_avx2},
+    {"avx512", SPELLCHECK_AVX512_FEATURES, scan_avx512, classify_avx2, sieve_avx512, sieve_batch_avx512},
 };
 
 }  // namespace

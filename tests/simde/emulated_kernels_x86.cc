@@ -5,9 +5,11 @@
 // so), declared as the real ones are.
 #define scan_avx512 scan_avx512_simde
 #define sieve_avx512 sieve_avx512_simde
+#define sieve_batch_avx512 sieve_batch_avx512_simde
 #include "kernels/x86/kernels.h"
 #undef scan_avx512
 #undef sieve_avx512
+#undef sieve_batch_avx512
 
 #define scan_neon scan_neon_simde
 #define classify_neon classify_neon_simde
@@ -23,7 +25,8 @@
 const std::vector<kernel_set>& emulated_kernel_sets() {
   static const kernel_set& native = kernels_for(nullptr, runs_here);
   static const std::vector<kernel_set> sets = {
-      {"avx512_simde", native.features, scan_avx512_simde, native.classify, sieve_avx512_simde},
-      {"neon_simde", "", scan_neon_simde, classify_neon_simde, sieve_neon_simde}};
+      {"avx512_simde", native.features, scan_avx512_simde, native.classify, sieve_avx512_simde,
+       sieve_batch_avx512_simde},
+      {"neon_simde", "", scan_neon_simde, classify_neon_simde, sieve_neon_simde, sieve_batch_portable}};
   return sets;
 }
