@@ -281,25 +281,21 @@ __attribute__((always_inline)) inline void sieve_blocks(const unsigned char* tex
 
 // The masks of a batch's words by their bytes' masks: eq[i] the places of
 // batch.byte[i] in a block (see sieve_batch), eq[kSieveBytes] none, and each
-// part of word j the OR of its bytes' masks. Each part's index lists run to
-// the longest of the batch, the rest of a shorter one naming the empty mask:
-// a loop of the same length for every word, which the branch predictor
-// learns.
+// part of word j the OR of its bytes' masks. A word's own bytes are ORed
+// four at a time and its first and last three always as three, the rest of
+// its index lists naming the empty mask: fewer loop exits to guess.
 struct sieve_batch_ors {
   const sieve_batch* batch;
-  unsigned most;  // of the words' own bytes, a multiple of 4; of the others, 3
 
-  explicit sieve_batch_ors(const sieve_batch& b) : batch(&b), most(0) {
-    for (std::size_t j = 0; j < b.count; ++j) most = b.uses[j][0] > most ? b.uses[j][0] : most;
-    most = (most + 3) & ~3u;
-  }
+  explicit sieve_batch_ors(const sieve_batch& b) : batch(&b) {}
 
   __attribute__((always_inline)) void operator()(const std::uint64_t* eq,
                                                  std::uint64_t (*parts)[3]) const {
     for (std::size_t j = 0; j < batch->count; ++j) {
       const unsigned char* index = batch->index[j][0];
       std::uint64_t a = 0, b = 0;
-      for (unsigned u = 0; u < most; u += 4) {
+      const unsigned own = (batch->uses[j][0] + 3u) & ~3u;
+      for (unsigned u = 0; u < own; u += 4) {
         a |= eq[index[u]] | eq[index[u + 1]];
         b |= eq[index[u + 2]] | eq[index[u + 3]];
       }
