@@ -649,8 +649,12 @@ void suggest_corrections_for(const word_list& list, const std::string_view* word
       }
       in[j] = next;
     }
-    list.kernels->sieve_batch(reinterpret_cast<const unsigned char*>(list.text.data()),
-                              list.text.size(), batch, consider);
+    // The one-word sieve is the faster for a word alone.
+    const unsigned char* const text = reinterpret_cast<const unsigned char*>(list.text.data());
+    if (batch.count == 1)
+      list.kernels->sieve(text, list.text.size(), room->patterns[0], consider, &room->searches[0]);
+    else if (batch.count > 1)
+      list.kernels->sieve_batch(text, list.text.size(), batch, consider);
     for (std::size_t j = 0; j < batch.count; ++j) end_search(room->searches[j], found[in[j]]);
     done = next;
   }
