@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "dictionary/dictionary.h"
@@ -595,18 +596,12 @@ void end_search(search& s, correction_list& found) {
   found.scans = s.scans;
 }
 
-// The searches of a batch, made once for the process when first wanted:
-// each is large (its held forms), too large for a batch of them on the
-// stack.
+// The searches of a batch: each is large (its held forms), too large for a
+// batch of them on the stack.
 struct batch_room {
   search searches[kSieveBatch];
   sieve_pattern patterns[kSieveBatch];
 };
-
-batch_room* the_batch_room() {
-  static batch_room* const room = new (std::nothrow) batch_room;
-  return room;
-}
 
 }  // namespace
 
@@ -624,7 +619,11 @@ correction_list suggest_corrections(const word_list& list, std::string_view word
 
 void suggest_corrections_for(const word_list& list, const std::string_view* words,
                              std::size_t count, std::size_t wanted, correction_list* found) {
-  batch_room* const room = the_batch_room();
+  // Taken for the call and given back after it, so that a run needs it
+  // only while it corrects, not while it reads on (a long token may want
+  // the memory then).
+  const std::unique_ptr<batch_room> owned(new (std::nothrow) batch_room);
+  batch_room* const room = owned.get();
   std::size_t done = 0;
   while (done < count) {
     if (room == nullptr) {
