@@ -14,10 +14,12 @@
 #define scan_neon scan_neon_simde
 #define classify_neon classify_neon_simde
 #define sieve_neon sieve_neon_simde
+#define sieve_batch_neon sieve_batch_neon_simde
 #include "kernels/arm64/kernels.h"
 #undef scan_neon
 #undef classify_neon
 #undef sieve_neon
+#undef sieve_batch_neon
 
 // They run on any CPU. The 512-bit set classifies the document with the
 // kernel of the fastest set this CPU runs, whose features it then needs; the
@@ -27,6 +29,7 @@ const std::vector<kernel_set>& emulated_kernel_sets() {
   static const std::vector<kernel_set> sets = {
       {"avx512_simde", native.features, scan_avx512_simde, native.classify, sieve_avx512_simde,
        sieve_batch_avx512_simde},
-      {"neon_simde", "", scan_neon_simde, classify_neon_simde, sieve_neon_simde, sieve_batch_portable}};
+      {"neon_simde", "", scan_neon_simde, classify_neon_simde, sieve_neon_simde,
+       sieve_batch_neon_simde}};
   return sets;
 }
