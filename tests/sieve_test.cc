@@ -4,6 +4,7 @@
 // that hands over fewer, or a piece of a word, or a word twice.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -102,13 +103,10 @@ void take(void* context, const unsigned char* word, std::size_t size) {
   h.words.push_back({static_cast<std::size_t>(word - h.text), size});
 }
 
-// Fails unless `sieve` hands over every word that passes, each a whole word
-// of the text, in order, once.
-void expect_sieve_passes(sieve_kernel sieve, const std::string& text, const std::string& typed,
-                         std::size_t reach, const std::string& what, unsigned far_first = 256) {
-  const sieve_pattern p = pattern_for(typed, reach, far_first);
-  handed h{reinterpret_cast<const unsigned char*>(text.data()), {}};
-  sieve(h.text, text.size(), p, take, &h);
+// Fails unless `h` holds every word of `text` that `p` passes, each a whole
+// word of the text, in order, once.
+void expect_handed_passes(const handed& h, const std::string& text, const sieve_pattern& p,
+                          const std::string& typed, std::size_t reach, const std::string& what) {
   const std::vector<word_at> wanted = passing(text, p);
   auto space_at = [&](std::size_t k) {
     return (p.kind[static_cast<unsigned char>(text[k])] & kSieveSpace) != 0;
@@ -129,6 +127,16 @@ void expect_sieve_passes(sieve_kernel sieve, const std::string& text, const std:
         << text.substr(w.at, w.size) << "] at " << w.at << " of " << text.size()
         << " not handed over";
   }
+}
+
+// Fails unless `sieve` hands over every word that passes, each a whole word
+// of the text, in order, once.
+void expect_sieve_passes(sieve_kernel sieve, const std::string& text, const std::string& typed,
+                         std::size_t reach, const std::string& what, unsigned far_first = 256) {
+  const sieve_pattern p = pattern_for(typed, reach, far_first);
+  handed h{reinterpret_cast<const unsigned char*>(text.data()), {}};
+  sieve(h.text, text.size(), p, take, &h);
+  expect_handed_passes(h, text, p, typed, reach, what);
 }
 
 class sieve_kernels : public each_instruction_set {};
@@ -237,9 +245,330 @@ TEST_P(sieve_kernels, as_byte_by_byte) {
   }
 }
 
+// ---------------------------------------------------------------------------
+// The batch sieve: each word of a batch must be handed, through its own
+// context, every word that the one-word rules let through for it alone.
+
+sieve_batch empty_batch() {
+  sieve_batch batch;
+  batch.count = 0;
+  batch.bytes = 0;
+  return batch;
+}
+
+// The words of `text` that `sieve` hands word `k` of `patterns` in a batch
+// of that word alone.
+handed alone_in_a_batch(sieve_batch_kernel sieve, const std::string& text,
+                        const sieve_pattern& pattern) {
+  handed h{reinterpret_cast<const unsigned char*>(text.data()), {}};
+  sieve_batch batch = empty_batch();
+  EXPECT_TRUE(sieve_batch_add(batch, pattern, &h));
+  sieve(h.text, text.size(), batch, take);
+  return h;
+}
+
+// Sieves `typed` (lookup forms, each for itself) in batches, as many words a
+// batch as sieve_batch_add takes, and fails unless each word is handed what
+// the one-word rules let through, and the same as when alone in its batch: a
+// word's neighbours in a batch may change nothing of what it is handed.
+// Gives how many batches it took.
+std::size_t expect_batch_passes(sieve_batch_kernel sieve, const std::string& text,
+                                const std::vector<std::string>& typed, std::size_t reach,
+                                const std::string& what, bool far_first = false) {
+  const std::size_t n = typed.size();
+  std::vector<sieve_pattern> patterns;
+  for (const std::string& t : typed)
+    patterns.push_back(pattern_for(t, reach, far_first ? static_cast<unsigned char>(t[0]) : 256));
+  std::vector<handed> got(n, handed{reinterpret_cast<const unsigned char*>(text.data()), {}});
+  std::vector<std::size_t> batch_of(n);
+  std::size_t batches = 0;
+  for (std::size_t from = 0; from < n; ++batches) {
+    sieve_batch batch = empty_batch();
+    std::size_t next = from;
+    while (next < n && sieve_batch_add(batch, patterns[next], &got[next])) batch_of[next++] = batches;
+    EXPECT_GT(next, from) << what << ": an empty batch refused [" << typed[from] << "]";
+    if (next == from) return batches;
+    sieve(reinterpret_cast<const unsigned char*>(text.data()), text.size(), batch, take);
+    from = next;
+  }
+  for (std::size_t k = 0; k < n; ++k) {
+    const std::string where = what + ", word " + std::to_string(k) + " of " + std::to_string(n) +
+                              " (batch " + std::to_string(batch_of[k]) + ")";
+    expect_handed_passes(got[k], text, patterns[k], typed[k], reach, where);
+    if (testing::Test::HasFatalFailure()) return batches;
+    const handed alone = alone_in_a_batch(sieve, text, patterns[k]);
+    EXPECT_TRUE(alone.words == got[k].words)
+        << where << ": typed [" << typed[k] << "] handed " << got[k].words.size()
+        << " words beside the others, " << alone.words.size() << " alone";
+  }
+  return batches;
+}
+
+// Batches of every size, with more words than one batch holds, and with
+// words of so many bytes between them that a batch's 64 run out.
+const std::vector<std::string> kMixedSixteen = {
+    "garden", "gardn",  "ab",     "q",      "internationalization", "eeeee",
+    "\xE9t\x89", "g0rd\x89n", "apple", "lemon", "melody", "zyxwvut", "k0q", "oclock", "x",
+    "abcdefghijklmnopqrstuvwxyz0123456789"};
+
+// 16 words of 8 bytes each, no byte twice among the first 12: the batch's
+// 64 bytes are full after eight.
+std::vector<std::string> many_bytes_words() {
+  std::string pool = "abcdefghijklmnopqrstuvwxyz0123456789";
+  for (int b = 0xA0; b < 0xC0; ++b) pool += static_cast<char>(b);
+  for (int b = 0xE0; b < 0x100; ++b) pool += static_cast<char>(b);
+  std::vector<std::string> words;
+  for (std::size_t k = 0; k < 16; ++k) {
+    std::string w;
+    for (std::size_t i = 0; i < 8; ++i) w += pool[(8 * k + i) % pool.size()];
+    words.push_back(w);
+  }
+  return words;
+}
+
+struct batch_case {
+  const char* name;
+  std::vector<std::string> typed;
+  std::size_t batches;  // how many sieve_batch_add makes of them
+};
+
+const std::vector<batch_case>& batch_cases() {
+  static const std::vector<batch_case> cases = [] {
+    std::vector<batch_case> out = {
+        {"one_word", {"garden"}, 1},
+        {"two_words_sharing_bytes", {"garden", "gardn"}, 1},
+        {"several_words", {"garden", "lemon", "q", "\xE9t\x89", "internationalization"}, 1},
+        {"sixteen_words", kMixedSixteen, 1},
+        {"many_bytes_fill_the_batch", many_bytes_words(), 2},
+        {"seventeen_words", kMixedSixteen, 2},
+        {"the_same_word_twice", {"garden", "melody", "garden"}, 1},
+    };
+    out[5].typed.push_back("zebra");
+    return out;
+  }();
+  return cases;
+}
+
+// Words that pass and words that do not for each of `typed`: the word,
+// capitalised, with a dropped character, with foreign bytes (DEL) in it and
+// after it, shortened and lengthened; apart by every kind of whitespace, in a
+// seeded order, among bytes of other characters.
+std::string text_for(const std::vector<std::string>& typed, unsigned seed) {
+  std::vector<std::string> words = {"\xC3\xA9t\xC3\xA9", "\xC9T\xC9", "zz", "QQQ"};
+  for (const std::string& w : typed) {
+    const std::size_t m = w.size(), half = m / 2;
+    std::string capital = w;
+    for (char& c : capital)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    words.push_back(w);
+    words.push_back(capital);
+    words.push_back(std::string(w).insert(half, "'"));
+    words.push_back(std::string(w).insert(half, "\x7F"));
+    words.push_back(w + "\x7F");
+    words.push_back("\x7F" + w + "\x7F");
+    words.push_back("\x7F\x7F\x7F" + w);
+    if (m >= 3) words.push_back(std::string(w).erase(half, 1));
+    if (m >= 4) words.push_back(std::string(w).replace(1, 2, "\x7F\x7F"));
+    words.push_back(w + w.substr(0, 2));
+  }
+  std::mt19937 random(seed);
+  std::shuffle(words.begin(), words.end(), random);
+  const std::string spaces = " \n\t\r\v\f";
+  std::string text;
+  for (const std::string& w : words) {
+    text += w;
+    for (std::size_t k = 0; k <= random() % 3; ++k) text += spaces[random() % spaces.size()];
+  }
+  return text;
+}
+
+// The text ends in the longest of the words, with dropped characters in
+// it, starting three bytes before a block's end (so running across blocks),
+// or ending a block.
+std::vector<std::string> texts_for(const std::vector<std::string>& typed, unsigned seed) {
+  std::string longest;
+  for (const std::string& t : typed)
+    if (t.size() > longest.size()) longest = t;
+  const std::string last = std::string(longest).insert(longest.size() / 2, "--");
+  const std::string body = text_for(typed, seed) + "\n";
+  std::string across = body;
+  while (across.size() % 64 != 61) across += ' ';
+  std::string filling = body + "  ";
+  while ((filling.size() + last.size()) % 64 != 0) filling += ' ';
+  return {across + last, filling + last};
+}
+
+TEST_P(sieve_kernels, batch_each_word_its_own) {
+  for (const batch_case& c : batch_cases()) {
+    for (unsigned seed = 0; seed < 4; ++seed) {
+      for (const std::string& text : texts_for(c.typed, seed)) {
+        // Every word has words that pass, so that one handed nothing, or
+        // another's, is seen.
+        for (const std::string& t : c.typed)
+          ASSERT_FALSE(passing(text, pattern_for(t, 2, 256)).empty()) << c.name << ": " << t;
+        for (std::size_t reach : {2u, 3u}) {
+          for (bool far_first : {false, true}) {
+            const std::string what = std::string(c.name) + ", seed " + std::to_string(seed) +
+                                     ", " + std::to_string(text.size()) + " bytes" +
+                                     (far_first ? ", far first" : "");
+            EXPECT_EQ(expect_batch_passes(kernels().sieve_batch, text, c.typed, reach, what,
+                                          far_first),
+                      c.batches)
+                << what << ": batches";
+            if (HasFatalFailure()) return;
+          }
+        }
+      }
+    }
+  }
+}
+
+// The random texts of as_byte_by_byte, sieved for batches of every case.
+TEST_P(sieve_kernels, batch_as_byte_by_byte) {
+  std::mt19937 random(1616);
+  const std::string alphabets[] = {"gardenxq\n",  "gardenGARDENxz' \n", "garden-.()/\t\r\n\v\f ",
+                                   "gardn\xE9\x89\xC3\xC9\xA9\x10 \n", "abcdefghijklmnopqrstuvwxyz\n",
+                                   "gardeny\n\n\n", "a0\xA1\xE2\x81\xC2 \n"};
+  for (int round = 0; round < 60; ++round) {
+    const std::string& alphabet = alphabets[round % std::size(alphabets)];
+    const std::size_t size = round % 5 == 0 ? 5000 + random() % 200 : random() % 400;
+    std::string text;
+    while (text.size() < size) {
+      const std::size_t length = random() % 12;
+      for (std::size_t i = 0; i < length; ++i) text += alphabet[random() % alphabet.size()];
+      text += round % 3 == 0 ? ' ' : '\n';
+    }
+    if (round % 2 == 1 && !text.empty()) text.pop_back();
+    for (const batch_case& c : batch_cases()) {
+      const std::string what = "round " + std::to_string(round) + ", " + c.name;
+      expect_batch_passes(kernels().sieve_batch, text, c.typed, 2 + round % 2, what, round % 4 == 3);
+      if (HasFatalFailure()) return;
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(sets, sieve_kernels, testing::ValuesIn(every_kernel_set()),
                          [](const testing::TestParamInfo<const kernel_set*>& info) {
                            return std::string(info.param->name);
                          });
+
+}  // namespace
+
+namespace {
+
+// sieve_batch_add against the layout kernels/sieve.h gives the batch.
+
+// The parts of a batch that its words have made.
+bool same_batch(const sieve_batch& a, const sieve_batch& b) {
+  if (a.count != b.count || a.bytes != b.bytes || std::memcmp(a.byte, b.byte, a.bytes) != 0)
+    return false;
+  for (std::size_t j = 0; j < a.count; ++j)
+    if (a.pattern[j] != b.pattern[j] || a.context[j] != b.context[j] ||
+        std::memcmp(a.uses[j], b.uses[j], sizeof a.uses[j]) != 0 ||
+        std::memcmp(a.index[j], b.index[j], sizeof a.index[j]) != 0)
+      return false;
+  return true;
+}
+
+// Each word's three lists name each of its bytes (with 0x20 set) once, and
+// no other, then kSieveBytes to the end; the batch's bytes are each word's,
+// each once.
+void expect_layout(const sieve_batch& batch, const std::vector<std::string>& typed) {
+  ASSERT_EQ(batch.count, typed.size());
+  std::string all;
+  for (std::size_t j = 0; j < typed.size(); ++j) {
+    const std::string& t = typed[j];
+    const std::size_t m = t.size();
+    for (unsigned part = 0; part < 3; ++part) {
+      std::string wanted;
+      for (std::size_t i = 0; i < m; ++i) {
+        const char b = static_cast<char>(t[i] | 0x20);
+        const bool in_part = part == 0 || (part == 1 && i < 3) || (part == 2 && i + 3 >= m);
+        if (in_part && wanted.find(b) == std::string::npos) wanted += b;
+        if (part == 0 && all.find(b) == std::string::npos) all += b;
+      }
+      const std::size_t uses = batch.uses[j][part];
+      std::string named;
+      for (std::size_t u = 0; u < uses; ++u) {
+        ASSERT_LT(batch.index[j][part][u], batch.bytes) << t << " part " << part;
+        named += static_cast<char>(batch.byte[batch.index[j][part][u]]);
+      }
+      std::string sorted_wanted = wanted, sorted_named = named;
+      std::sort(sorted_wanted.begin(), sorted_wanted.end());
+      std::sort(sorted_named.begin(), sorted_named.end());
+      EXPECT_EQ(sorted_named, sorted_wanted) << t << " part " << part;
+      for (std::size_t u = uses; u < kSieveBytes; ++u)
+        ASSERT_EQ(batch.index[j][part][u], kSieveBytes)
+            << t << " part " << part << ": place " << u << " after its " << uses << " bytes";
+    }
+  }
+  std::string bytes(reinterpret_cast<const char*>(batch.byte), batch.bytes);
+  std::sort(bytes.begin(), bytes.end());
+  std::sort(all.begin(), all.end());
+  EXPECT_EQ(bytes, all);
+}
+
+TEST(sieve_batch_add, each_words_bytes_once_then_none) {
+  const std::vector<std::string> typed = {"garden", "gardn", "ab", "q", "eeeee", "\xE9t\x89",
+                                          "\xC9\xE9x", "internationalization"};
+  std::vector<sieve_pattern> patterns;
+  for (const std::string& t : typed) patterns.push_back(pattern_for(t, 2, 256));
+  int contexts[8];
+  sieve_batch batch = empty_batch();
+  for (std::size_t j = 0; j < typed.size(); ++j) {
+    ASSERT_TRUE(sieve_batch_add(batch, patterns[j], &contexts[j])) << typed[j];
+    EXPECT_EQ(batch.pattern[j], &patterns[j]);
+    EXPECT_EQ(batch.context[j], &contexts[j]);
+  }
+  expect_layout(batch, typed);
+}
+
+TEST(sieve_batch_add, a_seventeenth_word_refused) {
+  const sieve_pattern p = pattern_for("ab", 2, 256);
+  sieve_batch batch = empty_batch();
+  for (std::size_t j = 0; j < kSieveBatch; ++j) ASSERT_TRUE(sieve_batch_add(batch, p, nullptr));
+  const sieve_batch before = batch;
+  EXPECT_FALSE(sieve_batch_add(batch, p, nullptr));
+  EXPECT_TRUE(same_batch(batch, before));
+  EXPECT_EQ(batch.count, kSieveBatch);
+}
+
+// A word with a byte more than the 64 is refused, the bytes before it that
+// did fit not kept; one whose bytes are all there already still fits.
+TEST(sieve_batch_add, a_word_whose_bytes_do_not_fit_refused) {
+  const std::vector<std::string> words = many_bytes_words();
+  std::vector<sieve_pattern> patterns;
+  for (const std::string& w : words) patterns.push_back(pattern_for(w, 2, 256));
+  // Seven words of eight bytes, and four more bytes: 60.
+  sieve_batch batch = empty_batch();
+  for (std::size_t j = 0; j < 7; ++j) ASSERT_TRUE(sieve_batch_add(batch, patterns[j], nullptr));
+  const std::string four = words[7].substr(0, 4);
+  const sieve_pattern p4 = pattern_for(four, 2, 256);
+  ASSERT_TRUE(sieve_batch_add(batch, p4, nullptr));
+  ASSERT_EQ(batch.bytes, 60u);
+  // Five new bytes: four would fit.
+  const std::string five = words[8].substr(0, 5);
+  const sieve_pattern p5 = pattern_for(five, 2, 256);
+  sieve_batch before = batch;
+  EXPECT_FALSE(sieve_batch_add(batch, p5, nullptr));
+  EXPECT_TRUE(same_batch(batch, before));
+  // Four new bytes fill it; then one more is refused.
+  const std::string other_four = words[8].substr(0, 4);
+  const sieve_pattern q4 = pattern_for(other_four, 2, 256);
+  ASSERT_TRUE(sieve_batch_add(batch, q4, nullptr));
+  ASSERT_EQ(batch.bytes, kSieveBytes);
+  before = batch;
+  const std::string one_new = words[0].substr(0, 3) + words[8].substr(4, 1);
+  const sieve_pattern p1 = pattern_for(one_new, 2, 256);
+  EXPECT_FALSE(sieve_batch_add(batch, p1, nullptr));
+  EXPECT_TRUE(same_batch(batch, before));
+  // Bytes all in the batch already: taken.
+  const std::string old = words[1].substr(2, 3) + words[3].substr(0, 2);
+  const sieve_pattern po = pattern_for(old, 2, 256);
+  EXPECT_TRUE(sieve_batch_add(batch, po, nullptr));
+  EXPECT_EQ(batch.bytes, kSieveBytes);
+  expect_layout(batch, {words[0], words[1], words[2], words[3], words[4], words[5], words[6],
+                        four, other_four, old});
+}
 
 }  // namespace

@@ -459,6 +459,118 @@ TEST_P(suggest_paths, correction_at_every_place) {
 INSTANTIATE_ON_EACH_INSTRUCTION_SET(suggest_paths);
 
 // ---------------------------------------------------------------------------
+// Many words corrected at once: each word's corrections as suggest_corrections
+// gives them alone, whatever shares its batch (words of every length, the
+// same word twice, words that get none), in batches of one, of 15, 16 and 17
+// words and of several.
+
+class suggest_batches : public each_instruction_set {};
+
+const std::size_t kBatchSizes[] = {1, 15, 16, 17, 40};
+
+// Fails unless suggest_corrections_for gives each of the first `count` of
+// `words` what suggest_corrections does. What `found` held before is
+// nothing to it.
+void expect_batch_as_alone(const std::string& list, const std::vector<std::string>& words,
+                           std::size_t count, std::size_t wanted, const std::string& what) {
+  const word_list w = make_word_list(list);
+  std::vector<std::string_view> views(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(count));
+  correction_list stale;
+  stale.count = 3;
+  for (std::size_t k = 0; k < 3; ++k) {
+    stale.best[k] = correction{};
+    stale.best[k].size = 2;
+    stale.best[k].word[0] = 's';
+    stale.best[k].word[1] = 't';
+  }
+  std::vector<correction_list> found(count, stale);
+  suggest_corrections_for(w, views.data(), count, wanted, found.data());
+  for (std::size_t k = 0; k < count; ++k)
+    ASSERT_EQ(offered_by(found[k]), offered_by(suggest_corrections(w, words[k], wanted)))
+        << what << ": word " << k << " of " << count << " [" << testing::PrintToString(words[k])
+        << "], " << wanted << " wanted";
+}
+
+// `words` with the same word again, an empty word and words too long to be
+// corrected put among them, at places that fall inside a batch and at its
+// edges; then as many more of `more` as make 40.
+std::vector<std::string> batch_words(std::vector<std::string> words, const std::vector<std::string>& more) {
+  const std::string too_long = k64 + "x";
+  const std::vector<std::pair<std::size_t, std::string>> put = {
+      {0, ""}, {3, words.empty() ? "garden" : words[0]}, {7, too_long}, {15, ""}, {16, too_long},
+      {17, words.empty() ? "gardn" : words.back()}, {30, k64 + k64}};
+  for (std::size_t k = 0; words.size() < 40; ++k) words.push_back(more[k % more.size()]);
+  for (const auto& [at, word] : put) words.insert(words.begin() + static_cast<std::ptrdiff_t>(at), word);
+  words.resize(40);
+  return words;
+}
+
+// The table's lists, each with every word of the table.
+TEST_P(suggest_batches, table_words_as_alone) {
+  std::vector<std::string> all;
+  for (const suggest_case& c : suggest_cases()) all.push_back(c.word);
+  std::size_t round = 0;
+  for (const suggest_case& c : suggest_cases()) {
+    // Its own word first, then the others from the case on.
+    std::vector<std::string> words = {c.word};
+    for (std::size_t k = 1; k < all.size(); ++k) words.push_back(all[(round + k) % all.size()]);
+    words = batch_words(words, all);
+    for (const std::size_t count : kBatchSizes) {
+      expect_batch_as_alone(c.list, words, count, round % 3 == 0 ? kMostCorrections : c.wanted,
+                            c.name);
+      if (HasFatalFailure()) return;
+    }
+    ++round;
+  }
+}
+
+// The random lists of suggest_paths.as_the_plain_way, each with 40 words
+// from its own entries and of its bytes.
+TEST_P(suggest_batches, random_words_as_alone) {
+  std::mt19937 random(2032);
+  const std::string alphabets[] = {"abc \n", "abAB'- \t\n", "ab\xE9i\x89 \r\n.", "aab \v\f(",
+                                   "abcdefgh \n", "aB\xC3\xA9\xA9 \t-\n"};
+  for (int round = 0; round < 150; ++round) {
+    const std::string& alphabet = alphabets[round % std::size(alphabets)];
+    std::string list;
+    if (round % 7 == 6) {
+      while (list.size() < 400) {
+        const std::size_t length = 58 + random() % 12;
+        for (std::size_t i = 0; i < length; ++i) list += "ab"[random() % 2];
+        list += random() % 2 == 0 ? "\n" : " ";
+      }
+    } else {
+      const std::size_t length = random() % (round % 4 == 0 ? 2000 : 200);
+      for (std::size_t i = 0; i < length; ++i) list += alphabet[random() % alphabet.size()];
+    }
+    const std::vector<reference_token> runs = reference_tokens(list);
+    std::string form_bytes;
+    for (char c : reference_normalise(alphabet))
+      if (std::string_view(" \t\n\v\f\r").find(c) == std::string_view::npos) form_bytes += c;
+    std::vector<std::string> words;
+    for (int w = 0; w < 40; ++w) {
+      std::string word;
+      if (w % 2 == 0 && !runs.empty()) {
+        word = edited(reference_normalise(runs[random() % runs.size()].bytes),
+                      static_cast<int>(random() % 6), form_bytes, random);
+      } else {
+        const std::size_t length = 1 + random() % (round % 7 == 6 ? 66 : 10);
+        for (std::size_t i = 0; i < length; ++i) word += form_bytes[random() % form_bytes.size()];
+      }
+      words.push_back(word);
+    }
+    words = batch_words(words, words);
+    const std::size_t wanted = 1 + random() % kMostCorrections;
+    for (const std::size_t count : kBatchSizes) {
+      expect_batch_as_alone(list, words, count, wanted, "round " + std::to_string(round));
+      if (HasFatalFailure()) return;
+    }
+  }
+}
+
+INSTANTIATE_ON_EACH_INSTRUCTION_SET(suggest_batches);
+
+// ---------------------------------------------------------------------------
 // Lists whose words within two edits are not their own lookup forms, so that
 // each form must be looked up: more of them than are held at once
 // (kHeldForms) and than are looked up one by one at the end (kEndLookups),
@@ -652,6 +764,9 @@ TEST_P(held_forms, as_the_plain_way_within_the_scans) {
     const correction_list found = suggest_corrections(make_word_list(c.list), c.word, c.wanted);
     EXPECT_EQ(offered_by(found), expected) << set->name;
     EXPECT_LE(found.scans, most_scans) << set->name;
+    // And with other words beside it in a batch, the case's own twice.
+    const std::vector<std::string> words = {"gardening", c.word, "k0000q", "", c.word, "k00q"};
+    expect_batch_as_alone(c.list, words, words.size(), c.wanted, std::string(set->name));
   }
   choose_kernels(before);
 }

@@ -2,8 +2,10 @@
 // followed by its corrections, N read and refused, the option with every
 // other, a document read from a pipe in pieces, and what --help says of it:
 // exact standard output, exact standard error and the exit status.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -39,6 +41,65 @@ const std::string kTwoCutWords = std::string((1 << 18) - 3, ' ') + "wrold" +
 // A token of 74 bytes whose lookup form is "wrod", and its first 64.
 const std::string kLongWrod = std::string(35, '(') + "Wrod" + std::string(35, ')');
 const std::string kLongWrodShown = std::string(35, '(') + "Wrod" + std::string(25, ')') + "...";
+
+// More missing words in one read than are corrected together (17 in the
+// first three lines), some of them twice, and after them a token of 74
+// bytes whose form is short and one whose form is 70 bytes long: each
+// with a single correction or none. The document in three pieces, each
+// of whole lines.
+const fixture kBatchWords =
+    file("Dictionary.txt",
+         "hello\nworld\ngarden\nOctober\napple\nlemon\nmelody\norange\npurple\nyellow\nwindow\n"
+         "letter\nbottle\ncoffee\nkitchen\npencil\npaper\nhouse\nk1q\nk2q\nk3q\nk4q\nk5q\nk6q\n"
+         "k7q\nk8q\nk9q\n");
+const std::string kLongForm = std::string(40, 'q') + "'" + std::string(30, 'q');
+const std::vector<std::string> kBatchPieces = {
+    "Helo wrold, gardn octobr aple\nlemn meldy ornge purpel yelow windw\n"
+    "leter botle cofee kitchn pencl papr\n",
+    "huose zzzz k0q wrold Gardn hello\n",
+    kLongWrod + " " + kLongForm + " world\nwrld\n"};
+std::string batch_document() {
+  std::string document;
+  for (const std::string& piece : kBatchPieces) document += piece;
+  return document;
+}
+
+// The lines as spellcheck-list wrote them before it corrected the words of a
+// read together: LINE:COLUMN, the token, its corrections.
+struct batch_line {
+  std::size_t line;
+  const char* column;
+  std::string token;
+  const char* corrections;
+};
+const std::vector<batch_line>& batch_lines() {
+  static const std::vector<batch_line> lines = {
+      {1, "1", "Helo", "hello"},      {1, "6", "wrold,", "world"},   {1, "13", "gardn", "garden"},
+      {1, "19", "octobr", ""},        {1, "26", "aple", "apple"},    {2, "1", "lemn", "lemon"},
+      {2, "6", "meldy", "melody"},    {2, "12", "ornge", "orange"},  {2, "18", "purpel", "purple"},
+      {2, "25", "yelow", "yellow"},   {2, "31", "windw", "window"},  {3, "1", "leter", "letter"},
+      {3, "7", "botle", "bottle"},    {3, "13", "cofee", "coffee"},  {3, "19", "kitchn", "kitchen"},
+      {3, "26", "pencl", "pencil"},   {3, "32", "papr", "paper"},    {4, "1", "huose", "house"},
+      {4, "7", "zzzz", ""},           {4, "12", "k0q", "k1q, k2q, k3q, k4q, k5q"},
+      {4, "16", "wrold", "world"},    {4, "22", "Gardn", "garden"},
+      {5, "1", kLongWrodShown, "world"},
+      {5, "76", kLongForm.substr(0, 64) + "...", ""},
+      {6, "1", "wrld", "world"}};
+  return lines;
+}
+enum class line_start { number, column, name };
+// The lines of batch_lines() up to line `last`, each started as `start` says.
+std::string batch_listing(line_start start, std::size_t last = 6) {
+  std::string out;
+  for (const batch_line& l : batch_lines()) {
+    if (l.line > last) break;
+    out += start == line_start::name     ? "doc.txt:"
+           : start == line_start::number ? std::to_string(l.line) + ":"
+                                         : std::to_string(l.line) + ":" + l.column + ":";
+    out += l.token + ": " + l.corrections + "\n";
+  }
+  return out;
+}
 
 const list_case kSuggestCases[] = {
     {"suggest", {kSuggestWords, kTypos}, {"-S", "typos.txt"}, kTyposListing, "", 1},
@@ -140,6 +201,20 @@ const list_case kSuggestCases[] = {
     // Words carried from one read to the next get their own corrections.
     {"suggest_for_words_across_read_blocks", {kSuggestWords, file("doc.txt", kTwoCutWords)},
      {"-n", "-S", "doc.txt"}, "1:wrold: world\n1:Helo: hello\n2:gardn: garden\n", "", 1},
+    // More words than are corrected together, as each would be alone.
+    {"suggest_for_more_words_than_a_batch", {kBatchWords, file("doc.txt", batch_document())},
+     {"-n", "-S", "doc.txt"}, batch_listing(line_start::number), "", 1},
+    {"suggest_for_more_words_than_a_batch_by_column",
+     {kBatchWords, file("doc.txt", batch_document())}, {"--column", "-S", "doc.txt"},
+     batch_listing(line_start::column), "", 1},
+    {"suggest_for_more_words_than_a_batch_with_filename",
+     {kBatchWords, file("doc.txt", batch_document())}, {"-HS", "doc.txt"},
+     batch_listing(line_start::name), "", 1},
+    {"suggest_for_more_words_than_a_batch_of_input", {kBatchWords}, {"-nS"},
+     batch_listing(line_start::number), "", 1, batch_document()},
+    // Only words too long to be corrected: no correction looked for at all.
+    {"suggest_for_only_words_too_long", {kBatchWords, file("doc.txt", kLongForm + "\n")},
+     {"-S", "doc.txt"}, kLongForm.substr(0, 64) + "...: \n", "", 1},
 };
 
 class list_suggest_test : public in_temp_dir<list_case> {};
@@ -197,6 +272,61 @@ INSTANTIATE_TEST_SUITE_P(, list_suggest_in_pieces,
                          testing::ValuesIn(instance_where(!list_program_path.empty(), "list")),
                          case_name());
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(list_suggest_in_pieces);
+
+// -S through a pipe into a pipe, a piece at a time: the lines of the words
+// of one piece (more than are corrected together in the first) come out
+// before the next piece is written.
+
+bool write_all_of(int fd, const std::string& bytes) {
+  for (std::size_t at = 0; at < bytes.size();) {
+    const ssize_t n = write(fd, bytes.data() + at, bytes.size() - at);
+    if (n <= 0) return false;
+    at += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+class list_suggest_live : public in_temp_dir<only_where> {};
+
+TEST_P(list_suggest_live, each_pieces_lines_before_the_next) {
+  make_fixture(dir_.path, kBatchWords);
+  int input[2], output[2], error[2];
+  ASSERT_EQ(pipe2(input, O_CLOEXEC), 0);
+  ASSERT_EQ(pipe2(output, O_CLOEXEC), 0);
+  ASSERT_EQ(pipe2(error, O_CLOEXEC), 0);
+  child_process run(start_list_program(dir_.path, {"-n", "-S"}, input[0], output[1], error[1]));
+  close(input[0]);
+  close(output[1]);
+  close(error[1]);
+  const std::size_t last_line[] = {3, 4, 6};
+  std::string shown;
+  for (std::size_t i = 0; i < kBatchPieces.size(); ++i) {
+    SCOPED_TRACE("piece " + std::to_string(i + 1));
+    ASSERT_TRUE(write_all_of(input[1], kBatchPieces[i]));
+    const std::string wanted = batch_listing(line_start::number, last_line[i]);
+    ASSERT_TRUE(read_until(output[0], shown, wanted, 20))
+        << "before the next piece the output showed:\n" << shown;
+    EXPECT_EQ(shown, wanted);
+  }
+  close(input[1]);
+  ASSERT_TRUE(run.wait(20));
+  read_at_least(output[0], shown, shown.size() + 1, 200);
+  std::string err;
+  read_at_least(error[0], err, 1 << 16, 200);
+  close(output[0]);
+  close(error[0]);
+  ASSERT_TRUE(WIFEXITED(run.status())) << "ended by signal " << WTERMSIG(run.status());
+  EXPECT_EQ(WEXITSTATUS(run.status()), 1);
+  EXPECT_EQ(shown, batch_listing(line_start::number));
+  EXPECT_EQ(err, "");
+}
+
+// Wine's pipes are not a Windows console's.
+INSTANTIATE_TEST_SUITE_P(, list_suggest_live,
+                         testing::ValuesIn(instance_where(!list_program_path.empty() && !windows,
+                                                          "native")),
+                         case_name());
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(list_suggest_live);
 
 // --help tells of -S, N and the form of the line.
 const std::string kSuggestHelp =
