@@ -636,7 +636,7 @@ void suggest_corrections_for(const word_list& list, const std::string_view* word
     batch.count = batch.bytes = 0;
     std::size_t in[kSieveBatch];  // which word each search is for
     std::size_t next = done;
-    for (; next < count; ++next) {
+    for (; next < count && batch.count < kSieveBatch; ++next) {
       found[next] = correction_list{};
       const std::size_t j = batch.count;
       if (!begin_search(room->searches[j], room->patterns[j], list, words[next], wanted))

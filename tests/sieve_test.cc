@@ -423,6 +423,16 @@ TEST_P(sieve_kernels, batch_each_word_its_own) {
   }
 }
 
+// A batch of no word is a pass that hands nothing, not a fault.
+TEST_P(sieve_kernels, batch_of_no_word_hands_nothing) {
+  const std::string text = "garden gardens\nwarden " + std::string(200, 'g') + " a\n";
+  for (std::size_t size : {std::size_t{0}, std::size_t{5}, text.size()}) {
+    const sieve_batch batch = empty_batch();
+    kernels().sieve_batch(reinterpret_cast<const unsigned char*>(text.data()), size, batch,
+                          [](void*, const unsigned char*, std::size_t) { ADD_FAILURE() << "handed a word"; });
+  }
+}
+
 // The random texts of as_byte_by_byte, sieved for batches of every case.
 TEST_P(sieve_kernels, batch_as_byte_by_byte) {
   std::mt19937 random(1616);

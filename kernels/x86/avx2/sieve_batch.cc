@@ -66,6 +66,8 @@ struct classify64 {
 
 SPELLCHECK_AVX2 void sieve_batch_avx2(const unsigned char* text, std::size_t size,
                                       const sieve_batch& batch, sieve_sink sink) {
+  // The dropped characters are read from the first word's pattern.
+  if (batch.count == 0) return;
   __m256i tables[kSieveBatch][3];
   for (std::size_t j = 0; j < batch.count; ++j) {
     tables[j][0] = twice(batch.pattern[j]->in_word);
