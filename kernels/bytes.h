@@ -40,6 +40,22 @@ constexpr byte_table make_byte_table() {
 inline constexpr byte_table kByteTable = make_byte_table();
 static_assert(sizeof(kStrippedPunctuation) - 1 == 25, "the stripped set has 25 characters");
 
+// The dropped characters in five tests, not eight ranges, for vector code
+// without a byte shuffle: ! to / are one range, the bit 0x20 set folds
+// @ [ ] ^ onto ` { } ~, and the bit 0x02 set folds = onto ?.
+constexpr bool dropped_by_tests(int b) {
+  const int up = b | 0x20;
+  return (b >= 0x21 && b <= 0x2F) || up == '`' || up == '{' || up == '}' || up == '~' ||
+         (b | 0x02) == '?';
+}
+
+constexpr bool tests_are_the_dropped_characters() {
+  for (int b = 0; b < 256; ++b)
+    if (dropped_by_tests(b) != (kByteTable.kind[b] == kDrop)) return false;
+  return true;
+}
+static_assert(tests_are_the_dropped_characters(), "the tests are the dropped characters");
+
 // Writes the lookup form of [from, to) to `out`, at most `room` bytes of it,
 // and returns how many it wrote. `out` may be `from`: it never runs ahead.
 inline std::size_t normalise_token(const unsigned char* from, const unsigned char* to,

@@ -10,22 +10,6 @@
 #include "kernels/bytes.h"
 #include "kernels/generic/sieve_loop.h"
 
-// The dropped characters in five tests, not eight ranges: ! to / are one
-// range, the bit 0x20 set folds @ [ ] ^ onto ` { } ~, and the bit 0x02 set
-// folds = onto ?.
-constexpr bool sieve_dropped_by_tests(int b) {
-  const int up = b | 0x20;
-  return (b >= 0x21 && b <= 0x2F) || up == '`' || up == '{' || up == '}' || up == '~' ||
-         (b | 0x02) == '?';
-}
-
-constexpr bool sieve_tests_are_the_dropped_characters() {
-  for (int b = 0; b < 256; ++b)
-    if (sieve_dropped_by_tests(b) != (kByteTable.kind[b] == kDrop)) return false;
-  return true;
-}
-static_assert(sieve_tests_are_the_dropped_characters(), "the tests are the dropped characters");
-
 template <typename V>
 struct sieve_batch_compares {
   using vector = typename V::type;
@@ -48,6 +32,7 @@ struct sieve_batch_compares {
   SPELLCHECK_KERNEL static vector is_space(vector b) {
     return V::either(V::equal(b, V::splat(0x20)), in_range(b, 0x09, 4));
   }
+  // The five tests of dropped_by_tests() (kernels/bytes.h).
   SPELLCHECK_KERNEL static vector dropped(vector b) {
     const vector up = V::either(b, V::splat(0x20));
     return V::either(

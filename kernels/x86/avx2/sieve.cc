@@ -4,6 +4,7 @@
 #include <immintrin.h>
 
 #include "kernels/generic/sieve_loop.h"
+#include "kernels/x86/avx2/tables.h"
 #include "kernels/x86/avx2/target.h"
 
 namespace {
@@ -11,15 +12,6 @@ namespace {
 struct tables {
   __m256i dropped, in_word, in_head, in_tail;
 };
-
-// Which bytes of 32 a table by halves holds; `high_bit` is 1 << (b >> 4) as
-// the table reads it.
-SPELLCHECK_AVX2 inline std::uint32_t holds(__m256i table, __m256i low,
-                                                           __m256i high_bit) {
-  const __m256i hit = _mm256_and_si256(_mm256_shuffle_epi8(table, low), high_bit);
-  return ~static_cast<std::uint32_t>(
-      _mm256_movemask_epi8(_mm256_cmpeq_epi8(hit, _mm256_setzero_si256())));
-}
 
 struct masks32 {
   std::uint32_t space, drop, in_word, head, tail;
@@ -62,10 +54,6 @@ struct classify64 {
             join(a.tail, b.tail)};
   }
 };
-
-SPELLCHECK_AVX2 inline __m256i twice(const unsigned char* table) {
-  return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(table)));
-}
 
 }  // namespace
 

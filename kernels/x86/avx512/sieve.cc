@@ -2,19 +2,9 @@
 // own: no byte masks to gather and no halves to join.
 #include "kernels/generic/sieve_loop.h"
 #include "kernels/x86/avx512/intrinsics.h"
+#include "kernels/x86/avx512/tables.h"
 
 namespace {
-
-// A 16-byte table in each of the four lanes that a shuffle reads apart.
-SPELLCHECK_AVX512 __m512i four_times(const unsigned char* table) {
-  unsigned char lanes[64];
-  for (int lane = 0; lane < 4; ++lane) std::memcpy(lanes + 16 * lane, table, 16);
-  return _mm512_loadu_si512(lanes);
-}
-
-constexpr unsigned char kHighBit[16] = {1, 2, 4, 8, 16, 32, 64, 128, 0, 0, 0, 0, 0, 0, 0, 0};
-constexpr unsigned char kHighBitAny[16] = {1, 2, 4, 8, 16, 32, 64, 128,
-                                           1, 2, 4, 8, 16, 32, 64, 128};
 
 struct classify64 {
   __m512i dropped, in_word, in_head, in_tail, high_bits, high_bits_any;

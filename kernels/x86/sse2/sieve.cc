@@ -15,22 +15,7 @@ SPELLCHECK_SSE2 inline __m128i in_range(__m128i b, char low, char span) {
   return _mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(span)), d);
 }
 
-// The dropped characters in five tests, not eight ranges: ! to / are one
-// range, the bit 0x20 set folds @ [ ] ^ onto ` { } ~, and the bit 0x02 set
-// folds = onto ?.
-constexpr bool dropped_by_tests(int b) {
-  const int up = b | 0x20;
-  return (b >= 0x21 && b <= 0x2F) || up == '`' || up == '{' || up == '}' || up == '~' ||
-         (b | 0x02) == '?';
-}
-
-constexpr bool tests_are_the_dropped_characters() {
-  for (int b = 0; b < 256; ++b)
-    if (dropped_by_tests(b) != (kByteTable.kind[b] == kDrop)) return false;
-  return true;
-}
-static_assert(tests_are_the_dropped_characters(), "the tests are the dropped characters");
-
+// The dropped characters by dropped_by_tests() (kernels/bytes.h).
 SPELLCHECK_SSE2 inline __m128i dropped(__m128i b) {
   const __m128i up = _mm_or_si128(b, _mm_set1_epi8(0x20));
   return _mm_or_si128(
