@@ -211,6 +211,22 @@ TEST_P(sieve_kernels, lengths_at_the_edges_of_the_window) {
   }
 }
 
+
+// Words of up to 11 of `alphabet`'s bytes to at least `size` bytes, each
+// ended by a space every third round, by a newline in the others; every
+// other round without the last.
+std::string random_text(int round, const std::string& alphabet, std::size_t size,
+                        std::mt19937& random) {
+  std::string text;
+  while (text.size() < size) {
+    const std::size_t length = random() % 12;
+    for (std::size_t i = 0; i < length; ++i) text += alphabet[random() % alphabet.size()];
+    text += round % 3 == 0 ? ' ' : '\n';
+  }
+  if (round % 2 == 1 && !text.empty()) text.pop_back();
+  return text;
+}
+
 // Random lists over alphabets that mix the word's letters, others, capitals,
 // dropped characters, every whitespace byte and bytes of 0x80 and above;
 // short lists and long ones (the portable kernel looks bytes up by pairs in
@@ -228,13 +244,7 @@ TEST_P(sieve_kernels, as_byte_by_byte) {
   for (int round = 0; round < 120; ++round) {
     const std::string& alphabet = alphabets[round % std::size(alphabets)];
     const std::size_t size = round % 5 == 0 ? 20000 + random() % 200 : random() % 400;
-    std::string text;
-    while (text.size() < size) {
-      const std::size_t length = random() % 12;
-      for (std::size_t i = 0; i < length; ++i) text += alphabet[random() % alphabet.size()];
-      text += round % 3 == 0 ? ' ' : '\n';
-    }
-    if (round % 2 == 1 && !text.empty()) text.pop_back();
+    const std::string text = random_text(round, alphabet, size, random);
     for (const std::string& t : typed)
       for (std::size_t reach : {2u, 3u, 4u}) {
         expect_sieve_passes(kernels().sieve, text, t, reach, "round " + std::to_string(round));
@@ -442,13 +452,7 @@ TEST_P(sieve_kernels, batch_as_byte_by_byte) {
   for (int round = 0; round < 60; ++round) {
     const std::string& alphabet = alphabets[round % std::size(alphabets)];
     const std::size_t size = round % 5 == 0 ? 5000 + random() % 200 : random() % 400;
-    std::string text;
-    while (text.size() < size) {
-      const std::size_t length = random() % 12;
-      for (std::size_t i = 0; i < length; ++i) text += alphabet[random() % alphabet.size()];
-      text += round % 3 == 0 ? ' ' : '\n';
-    }
-    if (round % 2 == 1 && !text.empty()) text.pop_back();
+    const std::string text = random_text(round, alphabet, size, random);
     for (const batch_case& c : batch_cases()) {
       const std::string what = "round " + std::to_string(round) + ", " + c.name;
       expect_batch_passes(kernels().sieve_batch, text, c.typed, 2 + round % 2, what, round % 4 == 3);

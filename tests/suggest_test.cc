@@ -354,6 +354,33 @@ TEST(shorter_at_the_same_cost, premise_of_the_table_cases) {
 
 class suggest_paths : public each_instruction_set {};
 
+
+// A random list for round `round`: every seventh one of words around the
+// longest corrected, so that the distance takes every bit of its word;
+// the others of `alphabet`'s bytes, every fourth one long.
+std::string random_list(int round, const std::string& alphabet, std::mt19937& random) {
+  std::string list;
+  if (round % 7 == 6) {
+    while (list.size() < 400) {
+      const std::size_t length = 58 + random() % 12;
+      for (std::size_t i = 0; i < length; ++i) list += "ab"[random() % 2];
+      list += random() % 2 == 0 ? "\n" : " ";
+    }
+  } else {
+    const std::size_t length = random() % (round % 4 == 0 ? 2000 : 200);
+    for (std::size_t i = 0; i < length; ++i) list += alphabet[random() % alphabet.size()];
+  }
+  return list;
+}
+
+// The bytes a lookup form of `alphabet`'s bytes may hold.
+std::string form_bytes_of(const std::string& alphabet) {
+  std::string form_bytes;
+  for (char c : reference_normalise(alphabet))
+    if (std::string_view(" \t\n\v\f\r").find(c) == std::string_view::npos) form_bytes += c;
+  return form_bytes;
+}
+
 // `word` with `edits` random edits of bytes from `alphabet`.
 std::string edited(std::string word, int edits, const std::string& alphabet, std::mt19937& random) {
   for (int e = 0; e < edits; ++e) {
@@ -390,24 +417,9 @@ TEST_P(suggest_paths, as_the_plain_way) {
                                    "aB\xC3\xA9\xA9 \t-\n"};
   for (int round = 0; round < 600; ++round) {
     const std::string& alphabet = alphabets[round % std::size(alphabets)];
-    std::string list;
-    if (round % 7 == 6) {
-      // Words around the longest corrected, so that the distance takes every
-      // bit of its word.
-      while (list.size() < 400) {
-        const std::size_t length = 58 + random() % 12;
-        for (std::size_t i = 0; i < length; ++i) list += "ab"[random() % 2];
-        list += random() % 2 == 0 ? "\n" : " ";
-      }
-    } else {
-      const std::size_t length = random() % (round % 4 == 0 ? 2000 : 200);
-      for (std::size_t i = 0; i < length; ++i) list += alphabet[random() % alphabet.size()];
-    }
+    const std::string list = random_list(round, alphabet, random);
     const std::vector<reference_token> runs = reference_tokens(list);
-    // The bytes a lookup form may hold.
-    std::string form_bytes;
-    for (char c : reference_normalise(alphabet))
-      if (std::string_view(" \t\n\v\f\r").find(c) == std::string_view::npos) form_bytes += c;
+    const std::string form_bytes = form_bytes_of(alphabet);
     for (int w = 0; w < 8; ++w) {
       std::string word;
       if (w % 2 == 0 && !runs.empty()) {
@@ -532,21 +544,9 @@ TEST_P(suggest_batches, random_words_as_alone) {
                                    "abcdefgh \n", "aB\xC3\xA9\xA9 \t-\n"};
   for (int round = 0; round < 150; ++round) {
     const std::string& alphabet = alphabets[round % std::size(alphabets)];
-    std::string list;
-    if (round % 7 == 6) {
-      while (list.size() < 400) {
-        const std::size_t length = 58 + random() % 12;
-        for (std::size_t i = 0; i < length; ++i) list += "ab"[random() % 2];
-        list += random() % 2 == 0 ? "\n" : " ";
-      }
-    } else {
-      const std::size_t length = random() % (round % 4 == 0 ? 2000 : 200);
-      for (std::size_t i = 0; i < length; ++i) list += alphabet[random() % alphabet.size()];
-    }
+    const std::string list = random_list(round, alphabet, random);
     const std::vector<reference_token> runs = reference_tokens(list);
-    std::string form_bytes;
-    for (char c : reference_normalise(alphabet))
-      if (std::string_view(" \t\n\v\f\r").find(c) == std::string_view::npos) form_bytes += c;
+    const std::string form_bytes = form_bytes_of(alphabet);
     std::vector<std::string> words;
     for (int w = 0; w < 40; ++w) {
       std::string word;
