@@ -1,7 +1,8 @@
 // The kernels of the scans, one set per instruction set, chosen once for
 // the process: the scan of the word list (kernels/scan.h), the
 // classification of the document's bytes (kernels/classify.h) and the sieve
-// of the word list for corrections (kernels/sieve.h).
+// of the word list for corrections (kernels/sieve.h), for one word or for a
+// batch of up to kSieveBatch words a pass.
 //
 // A set's sources are kernels/<family>/<set>/, its features one list in its
 // target.h, which its code is compiled for and its CPU check asks for; its
