@@ -17,11 +17,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include "app/list_options.h"
 #include "app/list_output.h"
 #include "checking/check_file.h"
 #include "checking/list_sink.h"
+#include "dictionary/correction_memory.h"
 #include "dictionary/dictionary.h"
 #include "dictionary/suggest.h"
 #include "platform/directory.h"
@@ -43,6 +46,10 @@ struct run_state {
   std::int64_t missing = 0;
   bool failed = false;
   bool found_under_quiet = false;  // -q met a missing word: the run is over
+  // The words corrected last, for every document of the run; taken when
+  // the first word is corrected, and done without when it cannot be had.
+  std::unique_ptr<correction_memory> remembered = nullptr;
+  bool remembered_tried = false;
 };
 
 bool run_over(const run_state& run) { return run.found_under_quiet || run.out.failed(); }
@@ -118,7 +125,16 @@ void write_pending(listing& l) {
   for (std::size_t k = 0; k < l.pending_count; ++k)
     words[k] = std::string_view(l.pending[k].lookup, l.pending[k].lookup_size);
   static correction_list found[kSieveBatch];
-  suggest_corrections_for(l.run->words, words, l.pending_count, l.run->chosen.corrections, found);
+  run_state& run = *l.run;
+  if (!run.remembered_tried) {
+    run.remembered_tried = true;
+    run.remembered.reset(new (std::nothrow) correction_memory);
+  }
+  if (run.remembered != nullptr)
+    suggest_corrections_for(run.words, words, l.pending_count, run.chosen.corrections, found,
+                            *run.remembered);
+  else
+    suggest_corrections_for(run.words, words, l.pending_count, run.chosen.corrections, found);
   for (std::size_t k = 0; k < l.pending_count; ++k) write_line(l, l.pending[k], &found[k]);
   l.pending_count = 0;
 }

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "dictionary/correction_memory.h"
 #include "dictionary/edit_cost.h"
 #include "dictionary/edit_distance.h"
 #include "tests/case_name.h"
@@ -568,6 +569,47 @@ TEST_P(suggest_batches, random_words_as_alone) {
   }
 }
 
+// The words of a run's calls remembered: each word's corrections as alone,
+// whether it was met again in the same call, a call or two later, or after
+// more words than the memory holds (kRememberedWords), and with another
+// number wanted than when it was remembered.
+TEST_P(suggest_batches, remembered_as_alone) {
+  std::vector<std::string> all;
+  for (const suggest_case& c : suggest_cases()) all.push_back(c.word);
+  all.push_back(k64 + "x");
+  all.push_back("");
+  const std::size_t calls[] = {1, 7, 16, 17, 40, 3};
+  std::size_t round = 0;
+  for (const suggest_case& c : suggest_cases()) {
+    const word_list w = make_word_list(c.list);
+    correction_memory memory;
+    // Words again after 1, 15, kRememberedWords - 1, kRememberedWords and
+    // kRememberedWords + 1 others; the list's own case word among them.
+    std::vector<std::string> stream;
+    for (std::size_t k = 0; stream.size() < 3 * kRememberedWords; ++k) {
+      stream.push_back(k % 5 == 0 ? c.word : all[(round + k) % all.size()] + std::to_string(k % 3));
+      for (std::size_t gap : {std::size_t{1}, std::size_t{15}, kRememberedWords - 1,
+                              kRememberedWords, kRememberedWords + 1})
+        if (k == gap + 3 + round % 5) stream.push_back(stream[stream.size() - 1 - gap]);
+    }
+    std::size_t at = 0;
+    for (std::size_t call = 0; at < stream.size(); ++call) {
+      const std::size_t count = std::min(calls[call % std::size(calls)], stream.size() - at);
+      const std::size_t wanted = call % 4 == 3 ? 2 : c.wanted;
+      std::vector<std::string_view> views(stream.begin() + static_cast<std::ptrdiff_t>(at),
+                                          stream.begin() + static_cast<std::ptrdiff_t>(at + count));
+      std::vector<correction_list> found(count);
+      suggest_corrections_for(w, views.data(), count, wanted, found.data(), memory);
+      for (std::size_t k = 0; k < count; ++k)
+        ASSERT_EQ(offered_by(found[k]), offered_by(suggest_corrections(w, stream[at + k], wanted)))
+            << c.name << ": word " << at + k << " [" << stream[at + k] << "], call " << call
+            << ", " << wanted << " wanted";
+      at += count;
+    }
+    ++round;
+  }
+}
+
 INSTANTIATE_ON_EACH_INSTRUCTION_SET(suggest_batches);
 
 // ---------------------------------------------------------------------------
@@ -895,3 +937,66 @@ TEST_P(ranking_test, better_first) {
 INSTANTIATE_TEST_SUITE_P(orders, ranking_test, testing::ValuesIn(kRankings), case_name());
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// The memory itself: a word's own corrections, for the number wanted it
+// was remembered with, and the last kRememberedWords words only.
+
+correction_list marked(std::size_t mark) {
+  correction_list found;
+  found.scans = mark;
+  return found;
+}
+
+TEST(correction_memory, finds_the_word_as_remembered) {
+  correction_memory memory;
+  EXPECT_EQ(memory.find("garden", 5), nullptr) << "empty";
+  memory.remember("garden", 5, marked(1));
+  memory.remember("gardens", 5, marked(2));
+  memory.remember("garden", 3, marked(3));
+  struct probe {
+    const char* name;
+    std::string word;
+    std::size_t wanted;
+    std::size_t mark;  // 0: not found
+  };
+  const probe probes[] = {{"the_word", "garden", 5, 1},         {"another_wanted", "garden", 3, 3},
+                          {"neither_wanted", "garden", 4, 0},   {"longer", "gardens", 5, 2},
+                          {"shorter", "garde", 5, 0},           {"one_byte_apart", "gardem", 5, 0},
+                          {"capital", "Garden", 5, 0},          {"empty", "", 5, 0}};
+  for (const probe& p : probes) {
+    const correction_list* found = memory.find(p.word, p.wanted);
+    ASSERT_EQ(found != nullptr, p.mark != 0) << p.name;
+    if (found != nullptr) {
+      EXPECT_EQ(found->scans, p.mark) << p.name;
+    }
+  }
+}
+
+TEST(correction_memory, gives_up_the_oldest_word) {
+  correction_memory memory;
+  auto word = [](std::size_t k) { return "w" + std::to_string(k); };
+  for (std::size_t k = 0; k < kRememberedWords; ++k) memory.remember(word(k), 5, marked(k + 1));
+  for (std::size_t k = 0; k < kRememberedWords; ++k) {
+    const correction_list* found = memory.find(word(k), 5);
+    ASSERT_NE(found, nullptr) << word(k) << " of the first " << kRememberedWords;
+    EXPECT_EQ(found->scans, k + 1);
+  }
+  // A word too long to be corrected takes no place.
+  const std::string too_long(kLongestCorrected + 1, 'a');
+  memory.remember(too_long, 5, marked(999));
+  EXPECT_EQ(memory.find(too_long, 5), nullptr);
+  EXPECT_NE(memory.find(word(0), 5), nullptr) << "given up for a word not remembered";
+  // Each new word takes the oldest one's place, in turn.
+  for (std::size_t k = kRememberedWords; k < 2 * kRememberedWords + 5; ++k) {
+    memory.remember(word(k), 5, marked(k + 1));
+    for (std::size_t old = 0; old <= k; ++old) {
+      const correction_list* found = memory.find(word(old), 5);
+      const bool held = old + kRememberedWords > k;
+      ASSERT_EQ(found != nullptr, held) << word(old) << " after " << word(k);
+      if (held) {
+        EXPECT_EQ(found->scans, old + 1) << word(old) << " after " << word(k);
+      }
+    }
+  }
+}
