@@ -1,17 +1,21 @@
 // suggest_corrections() on arbitrary word lists and words, on every
 // instruction set this CPU runs and every emulated kernel, against the plain
 // way (tests/reference.h); and suggest_corrections_for() on the word and a
-// few made from it and from the list, each as suggest_corrections() gives it.
+// few made from it and from the list, each as suggest_corrections() gives it,
+// also through a memory of the words corrected, which the second time round
+// holds them all.
 // Input: one byte giving how many are wanted (1..20), one giving the word's
 // length (0..71), the word, then the list's text.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "kernels/kernels.h"
+#include "dictionary/correction_memory.h"
 #include "dictionary/suggest.h"
 #include "tests/reference.h"
 #include "tests/simde/emulated_kernels.h"
@@ -52,6 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto check = [&](const kernel_set& set) {
     choose_kernels(set);
     const word_list list = make_word_list(text);
+    const std::unique_ptr<correction_memory> memory(new correction_memory);
     const correction_list found = suggest_corrections(list, word, wanted);
     if (found.count != expected.size()) std::abort();
     for (std::size_t k = 0; k < found.count; ++k) {
@@ -64,6 +69,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     suggest_corrections_for(list, views.data(), views.size(), wanted, batch_found.data());
     for (std::size_t k = 0; k < batch.size(); ++k)
       if (!same(batch_found[k], suggest_corrections(list, batch[k], wanted))) std::abort();
+    for (int round = 0; round < 2; ++round) {
+      std::vector<correction_list> remembered(batch.size());
+      suggest_corrections_for(list, views.data(), views.size(), wanted, remembered.data(), *memory);
+      for (std::size_t k = 0; k < batch.size(); ++k)
+        if (!same(remembered[k], batch_found[k])) std::abort();
+    }
   };
   for (const kernel_set& set : kernel_sets())
     if (runs_here(set)) check(set);
