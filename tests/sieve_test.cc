@@ -18,7 +18,9 @@ namespace {
 
 // The pattern for `typed` (a lookup form), as the contract describes it,
 // with a window of `reach` bytes either way, and outside two bytes only
-// words that start with `far_first` (256: any).
+// words that start with `far_first` (256: any). The pattern points into
+// `typed`, which must outlive it: a temporary is refused.
+sieve_pattern pattern_for(std::string&&, std::size_t, unsigned) = delete;
 sieve_pattern pattern_for(const std::string& typed, std::size_t reach, unsigned far_first) {
   sieve_pattern p;
   p.typed = reinterpret_cast<const unsigned char*>(typed.data());
@@ -538,7 +540,8 @@ TEST(sieve_batch_add, each_words_bytes_once_then_none) {
 }
 
 TEST(sieve_batch_add, a_seventeenth_word_refused) {
-  const sieve_pattern p = pattern_for("ab", 2, 256);
+  const std::string typed = "ab";
+  const sieve_pattern p = pattern_for(typed, 2, 256);
   sieve_batch batch = empty_batch();
   for (std::size_t j = 0; j < kSieveBatch; ++j) ASSERT_TRUE(sieve_batch_add(batch, p, nullptr));
   const sieve_batch before = batch;
