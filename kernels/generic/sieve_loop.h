@@ -72,6 +72,16 @@ struct sieve_rounds {
   std::uint64_t ends0, ends1, ends2, left0, left1, left2;
 };
 
+// Of a block at `at` with whitespace `space` (not 0): the bits after its
+// last whitespace, and where the word after it starts.
+__attribute__((always_inline)) inline std::uint64_t sieve_after_last_space(std::uint64_t space) {
+  return ~std::uint64_t{0} << (63 - __builtin_clzll(space)) << 1;
+}
+__attribute__((always_inline)) inline std::uint64_t sieve_start_after(std::size_t at,
+                                                                      std::uint64_t space) {
+  return at + 64 - static_cast<unsigned>(__builtin_clzll(space));
+}
+
 struct sieve_lane {
   const unsigned char* kind;
   // A word passes when its length less shortest[f] is at most span[f];
@@ -147,14 +157,12 @@ struct sieve_lane {
     return r;
   }
 
-  // What the next block is handed of the word that runs on past this one.
-  __attribute__((always_inline)) void carry_on(std::size_t at, std::uint64_t space,
-                                               const sieve_rounds& r) {
-    space_before = space >> 63;
+  // What each round carries of the word that runs on past this block:
+  // `after` holds the bits after the block's last whitespace, when it has
+  // any (sieve_after_last_space).
+  __attribute__((always_inline)) void carry_rounds(std::uint64_t space, std::uint64_t after,
+                                                   const sieve_rounds& r) {
     if (space != 0) {
-      const unsigned last_end = 63 - static_cast<unsigned>(__builtin_clzll(space));
-      start = at + last_end + 1;
-      const std::uint64_t after = ~std::uint64_t{0} << last_end << 1;
       carry0 = (r.left0 & after) == 0;
       carry1 = (r.left1 & after) == 0;
       carry2 = (r.left2 & after) == 0;
@@ -163,6 +171,14 @@ struct sieve_lane {
       carry1 &= r.left1 == 0;
       carry2 &= r.left2 == 0;
     }
+  }
+
+  // What the next block is handed of the word that runs on past this one.
+  __attribute__((always_inline)) void carry_on(std::size_t at, std::uint64_t space,
+                                               const sieve_rounds& r) {
+    space_before = space >> 63;
+    if (space != 0) start = sieve_start_after(at, space);
+    carry_rounds(space, space != 0 ? sieve_after_last_space(space) : 0, r);
   }
 
   std::uint64_t drops_in(const unsigned char* text, std::uint64_t from, std::uint64_t to) const {
@@ -347,8 +363,7 @@ __attribute__((always_inline)) inline void sieve_batch_blocks(const unsigned cha
     std::uint64_t measured[kSieveBatch];
     for (std::size_t k = 0; k < measures; ++k)
       measured[k] = lanes[measure_lane[k]].long_enough(space);
-    const std::uint64_t after =
-        space != 0 ? ~std::uint64_t{0} << (63 - __builtin_clzll(space)) << 1 : ~std::uint64_t{0};
+    const std::uint64_t after = space != 0 ? sieve_after_last_space(space) : 0;
     for (std::size_t j = 0; j < n; ++j) {
       sieve_lane& lane = lanes[j];
       const std::uint64_t word = parts[j][0], head = parts[j][1], tail = parts[j][2];
@@ -358,17 +373,9 @@ __attribute__((always_inline)) inline void sieve_batch_blocks(const unsigned cha
       const std::uint64_t good = space & ~r.ends2 & measured[measure_of[j]];
       if (good != 0)
         lane.visit(text, at, good, space, m.drop, r, start, sink, batch.context[j], count);
-      if (space != 0) {
-        lane.carry0 = (r.left0 & after) == 0;
-        lane.carry1 = (r.left1 & after) == 0;
-        lane.carry2 = (r.left2 & after) == 0;
-      } else {
-        lane.carry0 &= r.left0 == 0;
-        lane.carry1 &= r.left1 == 0;
-        lane.carry2 &= r.left2 == 0;
-      }
+      lane.carry_rounds(space, after, r);
     }
-    if (space != 0) start = at + 64 - static_cast<unsigned>(__builtin_clzll(space));
+    if (space != 0) start = sieve_start_after(at, space);
     space_before = space >> 63;
   });
   for (std::size_t j = 0; j < n; ++j) {
