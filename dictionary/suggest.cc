@@ -596,6 +596,8 @@ void end_search(search& s, correction_list& found) {
   found.scans = s.scans;
 }
 
+static_assert(kLongestCorrected <= kSieveBytes, "every word fits an empty batch");
+
 // The searches of a batch: each is large (its held forms), too large for a
 // batch of them on the stack.
 struct batch_room {
@@ -641,11 +643,9 @@ void suggest_corrections_for(const word_list& list, const std::string_view* word
       const std::size_t j = batch.count;
       if (!begin_search(room->searches[j], room->patterns[j], list, words[next], wanted))
         continue;
-      if (!sieve_batch_add(batch, room->patterns[j], &room->searches[j])) {
-        // Every word fits an empty batch; this guards the loop all the same.
-        if (j == 0) found[next] = suggest_corrections(list, words[next], wanted), ++next;
-        break;
-      }
+      // Refused only beside other words: a word alone never has more than
+      // kSieveBytes bytes. It starts the next batch.
+      if (!sieve_batch_add(batch, room->patterns[j], &room->searches[j])) break;
       in[j] = next;
     }
     // The one-word sieve is the faster for a word alone.
