@@ -130,11 +130,8 @@ void write_pending(listing& l) {
     run.remembered_tried = true;
     run.remembered.reset(new (std::nothrow) correction_memory);
   }
-  if (run.remembered != nullptr)
-    suggest_corrections_for(run.words, words, l.pending_count, run.chosen.corrections, found,
-                            *run.remembered);
-  else
-    suggest_corrections_for(run.words, words, l.pending_count, run.chosen.corrections, found);
+  suggest_corrections_for(run.words, words, l.pending_count, run.chosen.corrections, found,
+                          run.remembered.get());
   for (std::size_t k = 0; k < l.pending_count; ++k) write_line(l, l.pending[k], &found[k]);
   l.pending_count = 0;
 }

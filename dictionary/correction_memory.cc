@@ -28,7 +28,7 @@ void correction_memory::remember(std::string_view word, std::size_t wanted,
 
 void suggest_corrections_for(const word_list& list, const std::string_view* words,
                              std::size_t count, std::size_t wanted, correction_list* found,
-                             correction_memory& memory) {
+                             correction_memory* memory) {
   for (std::size_t base = 0; base < count; base += kSieveBatch) {
     const std::size_t n = count - base < kSieveBatch ? count - base : kSieveBatch;
     const std::string_view* const own = words + base;
@@ -47,7 +47,7 @@ void suggest_corrections_for(const word_list& list, const std::string_view* word
           first_of[k] = j;
           break;
         }
-      held[k] = first_of[k] == k ? memory.find(own[k], wanted) : nullptr;
+      held[k] = first_of[k] == k && memory != nullptr ? memory->find(own[k], wanted) : nullptr;
       if (first_of[k] == k && held[k] == nullptr) {
         todo[todo_count] = own[k];
         todo_at[todo_count++] = k;
@@ -61,7 +61,8 @@ void suggest_corrections_for(const word_list& list, const std::string_view* word
     // What the memory held is read before anything new takes its place.
     for (std::size_t k = 0; k < n; ++k)
       if (held[k] != nullptr) out[k] = *held[k];
-    for (std::size_t i = 0; i < todo_count; ++i) memory.remember(todo[i], wanted, out[todo_at[i]]);
+    if (memory != nullptr)
+      for (std::size_t i = 0; i < todo_count; ++i) memory->remember(todo[i], wanted, out[todo_at[i]]);
     for (std::size_t k = 0; k < n; ++k)
       if (first_of[k] != k) out[k] = out[first_of[k]];
   }

@@ -37,8 +37,9 @@ class correction_memory {
 };
 
 // As suggest_corrections_for() gives them: found[k] for words[k], of
-// `count` words. Those `memory` holds are taken from it, a word given more
-// than once is corrected once, and every word corrected is remembered.
+// `count` words. A word given more than once is corrected once; with a
+// `memory` (nullptr: none), the words it holds are taken from it and every
+// word corrected is remembered.
 void suggest_corrections_for(const word_list& list, const std::string_view* words,
                              std::size_t count, std::size_t wanted, correction_list* found,
-                             correction_memory& memory);
+                             correction_memory* memory);

@@ -71,7 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (!same(batch_found[k], suggest_corrections(list, batch[k], wanted))) std::abort();
     for (int round = 0; round < 2; ++round) {
       std::vector<correction_list> remembered(batch.size());
-      suggest_corrections_for(list, views.data(), views.size(), wanted, remembered.data(), *memory);
+      suggest_corrections_for(list, views.data(), views.size(), wanted, remembered.data(),
+                              memory.get());
       for (std::size_t k = 0; k < batch.size(); ++k)
         if (!same(remembered[k], batch_found[k])) std::abort();
     }

@@ -572,7 +572,8 @@ TEST_P(suggest_batches, random_words_as_alone) {
 // The words of a run's calls remembered: each word's corrections as alone,
 // whether it was met again in the same call, a call or two later, or after
 // more words than the memory holds (kRememberedWords), and with another
-// number wanted than when it was remembered.
+// number wanted than when it was remembered; and the same without a
+// memory, where only a word twice in one call is corrected once.
 TEST_P(suggest_batches, remembered_as_alone) {
   std::vector<std::string> all;
   for (const suggest_case& c : suggest_cases()) all.push_back(c.word);
@@ -592,19 +593,23 @@ TEST_P(suggest_batches, remembered_as_alone) {
                               kRememberedWords, kRememberedWords + 1})
         if (k == gap + 3 + round % 5) stream.push_back(stream[stream.size() - 1 - gap]);
     }
-    std::size_t at = 0;
-    for (std::size_t call = 0; at < stream.size(); ++call) {
-      const std::size_t count = std::min(calls[call % std::size(calls)], stream.size() - at);
-      const std::size_t wanted = call % 4 == 3 ? 2 : c.wanted;
-      std::vector<std::string_view> views(stream.begin() + static_cast<std::ptrdiff_t>(at),
-                                          stream.begin() + static_cast<std::ptrdiff_t>(at + count));
-      std::vector<correction_list> found(count);
-      suggest_corrections_for(w, views.data(), count, wanted, found.data(), memory);
-      for (std::size_t k = 0; k < count; ++k)
-        ASSERT_EQ(offered_by(found[k]), offered_by(suggest_corrections(w, stream[at + k], wanted)))
-            << c.name << ": word " << at + k << " [" << stream[at + k] << "], call " << call
-            << ", " << wanted << " wanted";
-      at += count;
+    for (correction_memory* held : {&memory, static_cast<correction_memory*>(nullptr)}) {
+      std::size_t at = 0;
+      for (std::size_t call = 0; at < stream.size(); ++call) {
+        const std::size_t count = std::min(calls[call % std::size(calls)], stream.size() - at);
+        const std::size_t wanted = call % 4 == 3 ? 2 : c.wanted;
+        std::vector<std::string_view> views(
+            stream.begin() + static_cast<std::ptrdiff_t>(at),
+            stream.begin() + static_cast<std::ptrdiff_t>(at + count));
+        std::vector<correction_list> found(count);
+        suggest_corrections_for(w, views.data(), count, wanted, found.data(), held);
+        for (std::size_t k = 0; k < count; ++k)
+          ASSERT_EQ(offered_by(found[k]),
+                    offered_by(suggest_corrections(w, stream[at + k], wanted)))
+              << c.name << ": word " << at + k << " [" << stream[at + k] << "], call " << call
+              << ", " << wanted << " wanted" << (held == nullptr ? ", no memory" : "");
+        at += count;
+      }
     }
     ++round;
   }
