@@ -20,7 +20,8 @@ struct classify_slots {
     for (unsigned k = 0; k < 64; ++k) masks[slot[block[k]]] |= std::uint64_t{1} << k;
     m.space = masks[space_slot];
     m.drop = masks[drop_slot];
-    masks[space_slot] = masks[drop_slot] = masks[drop_slot + 1] = 0;
+    // The words' indexes name the batch's bytes and kSieveBytes alone; that
+    // slot may be whitespace's, the dropped characters' or the rest's.
     masks[kSieveBytes] = 0;
     ors(masks, parts);
   }
