@@ -74,12 +74,17 @@ struct sieve_rounds {
 
 // Of a block at `at` with whitespace `space` (not 0): the bits after its
 // last whitespace, and where the word after it starts.
+// (Written from the last whitespace's bit as unsigned: the one-word loop
+// runs fewer instructions so than with the count of leading zeros in int.)
+__attribute__((always_inline)) inline unsigned sieve_last_space(std::uint64_t space) {
+  return 63 - static_cast<unsigned>(__builtin_clzll(space));
+}
 __attribute__((always_inline)) inline std::uint64_t sieve_after_last_space(std::uint64_t space) {
-  return ~std::uint64_t{0} << (63 - __builtin_clzll(space)) << 1;
+  return ~std::uint64_t{0} << sieve_last_space(space) << 1;
 }
 __attribute__((always_inline)) inline std::uint64_t sieve_start_after(std::size_t at,
                                                                       std::uint64_t space) {
-  return at + 64 - static_cast<unsigned>(__builtin_clzll(space));
+  return at + sieve_last_space(space) + 1;
 }
 
 struct sieve_lane {
@@ -177,8 +182,13 @@ struct sieve_lane {
   __attribute__((always_inline)) void carry_on(std::size_t at, std::uint64_t space,
                                                const sieve_rounds& r) {
     space_before = space >> 63;
-    if (space != 0) start = sieve_start_after(at, space);
-    carry_rounds(space, space != 0 ? sieve_after_last_space(space) : 0, r);
+    // One test of `space`: each branch's carry_rounds folds its own.
+    if (space != 0) {
+      start = sieve_start_after(at, space);
+      carry_rounds(space, sieve_after_last_space(space), r);
+    } else {
+      carry_rounds(0, 0, r);
+    }
   }
 
   std::uint64_t drops_in(const unsigned char* text, std::uint64_t from, std::uint64_t to) const {
