@@ -71,6 +71,7 @@ scan_probes choose_probes(std::string_view token) {
   probes.byte[1] = bytes[best1];
   probes.byte[2] = bytes[best2];
   probes.pair_frequency = static_cast<unsigned long>(rank0) * rank1;
+  probes.first_frequency = rank0;
   probes.count = size <= 2 || probes.pair_frequency < kTwoProbeLimit ? 2 : 3;
   probes.cover_token = size <= static_cast<std::size_t>(probes.count);
   return probes;

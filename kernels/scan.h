@@ -20,6 +20,8 @@ struct scan_probes {
   // with a limit tuned for 128 positions a round; a kernel with wider
   // rounds meets chance pairs more often and takes its own limit.
   unsigned long pair_frequency;
+  // How often the first probe alone stands at a place, in parts per 10,000.
+  unsigned first_frequency;
 };
 
 // A kernel: is `token` (1 <= size <= text size) in `text`?
