@@ -37,7 +37,9 @@ std::uint64_t zero_bytes(std::uint64_t x) { return (x - kOnes) & ~x & kHighs; }
 
 // Places looked at before one branch: fewer branches, and a candidate is
 // rare enough that the places around it cost little when it turns up.
-constexpr std::size_t kGroup = 32;
+// Sixteen, one 128-bit vector when the compiler widens the loop, took 0.80
+// of 32's time on missing typos and 0.77 on the Jargon File.
+constexpr std::size_t kGroup = 16;
 
 // A first probe at most this frequent (parts per 10,000: k, v, w and
 // rarer) is rare enough that memchr() skips to its places faster than the
