@@ -66,6 +66,17 @@ struct sieve_staged<Classify, decltype(void(Classify::staged))> {
 //
 // sieve_lane is one misspelt word's part of that: its pattern's numbers and
 // what it carries from block to block.
+// One round: of the ends in `left | space`, those still standing once each
+// word's first bit of `left` is cleared; `starts` are the bits after
+// whitespace, `carry` 1 when the word carried in has none for this round.
+__attribute__((always_inline)) inline std::uint64_t sieve_round(std::uint64_t left,
+                                                                std::uint64_t space,
+                                                                std::uint64_t starts,
+                                                                std::uint64_t carry) {
+  const std::uint64_t x = left | space;
+  return x & (x - (starts | carry));
+}
+
 struct sieve_rounds {
   // ends[r]: the ends still standing after round r, of words with more than
   // r foreign bytes; left[r]: the foreign bytes not yet cleared before it.
@@ -150,15 +161,12 @@ struct sieve_lane {
                                                      std::uint64_t foreign) const {
     const std::uint64_t starts = space << 1;
     sieve_rounds r;
-    std::uint64_t x = foreign | space;
     r.left0 = foreign;
-    r.ends0 = x & (x - (starts | carry0));
+    r.ends0 = sieve_round(r.left0, space, starts, carry0);
     r.left1 = r.ends0 & ~space;
-    x = r.left1 | space;
-    r.ends1 = x & (x - (starts | carry1));
+    r.ends1 = sieve_round(r.left1, space, starts, carry1);
     r.left2 = r.ends1 & ~space;
-    x = r.left2 | space;
-    r.ends2 = x & (x - (starts | carry2));
+    r.ends2 = sieve_round(r.left2, space, starts, carry2);
     return r;
   }
 
@@ -334,6 +342,17 @@ struct sieve_batch_ors {
   }
 };
 
+// A batch lane's carry for the next block, as sieve_lane::carry_rounds has
+// it but without a branch, so that a loop over the lanes can be widened:
+// `renew` 1 where the block has whitespace, `left_after` the round's bytes
+// still to clear after the block's last whitespace (all of them where it
+// has none). A carry is 1 when no such byte is left.
+__attribute__((always_inline)) inline std::uint64_t sieve_carry(std::uint64_t carry,
+                                                                std::uint64_t renew,
+                                                                std::uint64_t left_after) {
+  return (carry | renew) & (((left_after | (0 - left_after)) >> 63) ^ 1);
+}
+
 // The batch's loop: `classify(block, m, parts)` sets m.space and m.drop and,
 // for word j, parts[j][0] to the places of its bytes (or their capitals),
 // parts[j][1] of its first three, parts[j][2] of its last three; foreign
@@ -363,32 +382,61 @@ __attribute__((always_inline)) inline void sieve_batch_blocks(const unsigned cha
     if (k == measures) measure_lane[measures++] = j;
     measure_of[j] = k;
   }
-  std::uint64_t parts[kSieveBatch][3];
+  // Every lane of a batch is worked out whether it holds a word or not, as
+  // arrays: a loop of a fixed count over plain arrays is one the compiler
+  // can widen to the set's vectors. Lanes past the words have no bytes
+  // and no carry, and are never visited.
+  std::uint64_t parts[kSieveBatch][3] = {};
+  std::uint64_t carry0[kSieveBatch], carry1[kSieveBatch], carry2[kSieveBatch];
+  std::uint64_t lane_measured[kSieveBatch], ends0[kSieveBatch], ends1[kSieveBatch],
+      good[kSieveBatch];
+  for (std::size_t j = 0; j < kSieveBatch; ++j) carry0[j] = carry1[j] = carry2[j] = 1;
   std::uint64_t start = 0, space_before = 1;
   sieve_each_block(text, size, [&](std::size_t at, const unsigned char* block) {
     sieve_masks m{0, 0, 0, 0, 0};
     classify(block, m, parts);
     const std::uint64_t space = m.space, not_letter = m.space | m.drop;
     const std::uint64_t firsts = (space << 1) | space_before, lasts = space >> 1;
+    const std::uint64_t starts = space << 1;
     std::uint64_t measured[kSieveBatch];
     for (std::size_t k = 0; k < measures; ++k)
       measured[k] = lanes[measure_lane[k]].long_enough(space);
-    const std::uint64_t after = space != 0 ? sieve_after_last_space(space) : 0;
-    for (std::size_t j = 0; j < n; ++j) {
-      sieve_lane& lane = lanes[j];
+    for (std::size_t j = 0; j < n; ++j) lane_measured[j] = measured[measure_of[j]];
+    for (std::size_t j = n; j < kSieveBatch; ++j) lane_measured[j] = 0;
+    // A carry is renewed where the block has whitespace (the bits after the
+    // last one), and kept and narrowed where it has none.
+    const std::uint64_t renew = space != 0 ? 1 : 0;
+    const std::uint64_t after = space != 0 ? sieve_after_last_space(space) : ~std::uint64_t{0};
+    for (std::size_t j = 0; j < kSieveBatch; ++j) {
       const std::uint64_t word = parts[j][0], head = parts[j][1], tail = parts[j][2];
       std::uint64_t foreign = ~(not_letter | word);
       foreign |= word & ~not_letter & ((firsts & ~head) | (lasts & ~tail));
-      const sieve_rounds r = lane.rounds(space, foreign);
-      const std::uint64_t good = space & ~r.ends2 & measured[measure_of[j]];
-      if (good != 0)
-        lane.visit(text, at, good, space, m.drop, r, start, sink, batch.context[j], count);
-      lane.carry_rounds(space, after, r);
+      const std::uint64_t e0 = sieve_round(foreign, space, starts, carry0[j]);
+      const std::uint64_t left1 = e0 & ~space;
+      const std::uint64_t e1 = sieve_round(left1, space, starts, carry1[j]);
+      const std::uint64_t left2 = e1 & ~space;
+      const std::uint64_t e2 = sieve_round(left2, space, starts, carry2[j]);
+      ends0[j] = e0;
+      ends1[j] = e1;
+      good[j] = space & ~e2 & lane_measured[j];
+      carry0[j] = sieve_carry(carry0[j], renew, foreign & after);
+      carry1[j] = sieve_carry(carry1[j], renew, left1 & after);
+      carry2[j] = sieve_carry(carry2[j], renew, left2 & after);
+    }
+    for (std::size_t j = 0; j < n; ++j) {
+      if (good[j] == 0) continue;
+      sieve_rounds r;
+      r.ends0 = ends0[j];
+      r.ends1 = ends1[j];
+      lanes[j].visit(text, at, good[j], space, m.drop, r, start, sink, batch.context[j], count);
     }
     if (space != 0) start = sieve_start_after(at, space);
     space_before = space >> 63;
   });
   for (std::size_t j = 0; j < n; ++j) {
+    lanes[j].carry0 = carry0[j];
+    lanes[j].carry1 = carry1[j];
+    lanes[j].carry2 = carry2[j];
     lanes[j].start = start;
     lanes[j].finish(text, size, sink, batch.context[j]);
   }
