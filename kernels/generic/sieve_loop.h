@@ -358,8 +358,8 @@ __attribute__((always_inline)) inline std::uint64_t sieve_carry(std::uint64_t ca
 // parts[j][1] of its first three, parts[j][2] of its last three; foreign
 // bytes and first and last bytes follow from those. What does not depend
 // on the word (where words start and end, what is carried) is worked out
-// once a block, and the measure of long enough words once for each fewest
-// length among the words.
+// once a block, and the measure of long enough words once for each length
+// the words need.
 template <typename Classify, typename Count>
 __attribute__((always_inline)) inline void sieve_batch_blocks(const unsigned char* text,
                                                               std::size_t size,
@@ -369,27 +369,38 @@ __attribute__((always_inline)) inline void sieve_batch_blocks(const unsigned cha
                                                               const Count& count) {
   const std::size_t n = batch.count;
   sieve_lane lanes[kSieveBatch];
-  // The words' measures, each once: measure_lane[k] is a word with measure
-  // k, measure_of[j] word j's measure.
-  std::size_t measure_of[kSieveBatch], measure_lane[kSieveBatch], measures = 0;
+  // The lengths the words need, each once and shortest first: a word with
+  // f foreign bytes needs at least shortest[f] bytes, and its end is let
+  // through only where a word that long may end. length_of[j][f] is word
+  // j's for f, an index into need[].
+  std::size_t need[3 * kSieveBatch], length_of[kSieveBatch][3], needs = 0;
   for (std::size_t j = 0; j < n; ++j) {
-    sieve_lane& lane = lanes[j];
-    lane.begin(*batch.pattern[j]);
-    std::size_t k = 0;
-    while (k < measures &&
-           std::memcmp(lanes[measure_lane[k]].widen, lane.widen, sizeof lane.widen) != 0)
-      ++k;
-    if (k == measures) measure_lane[measures++] = j;
-    measure_of[j] = k;
+    lanes[j].begin(*batch.pattern[j]);
+    for (const std::size_t want : batch.pattern[j]->shortest) {
+      std::size_t k = 0;
+      while (k < needs && need[k] < want) ++k;
+      if (k == needs || need[k] != want) {
+        for (std::size_t i = needs++; i > k; --i) need[i] = need[i - 1];
+        need[k] = want;
+      }
+    }
   }
+  for (std::size_t j = 0; j < n; ++j)
+    for (std::size_t f = 0; f < 3; ++f) {
+      std::size_t k = 0;
+      while (need[k] != batch.pattern[j]->shortest[f]) ++k;
+      length_of[j][f] = k;
+    }
   // Every lane of a batch is worked out whether it holds a word or not, as
   // arrays: a loop of a fixed count over plain arrays is one the compiler
   // can widen to the set's vectors. Lanes past the words have no bytes
   // and no carry, and are never visited.
   std::uint64_t parts[kSieveBatch][3] = {};
   std::uint64_t carry0[kSieveBatch], carry1[kSieveBatch], carry2[kSieveBatch];
-  std::uint64_t lane_measured[kSieveBatch], ends0[kSieveBatch], ends1[kSieveBatch],
-      good[kSieveBatch];
+  // long0[j] to long2[j]: the ends of words long enough for word j with 0,
+  // 1, 2 foreign bytes, each within the one before.
+  std::uint64_t long0[kSieveBatch] = {}, long1[kSieveBatch] = {}, long2[kSieveBatch] = {};
+  std::uint64_t ends0[kSieveBatch], ends1[kSieveBatch], good[kSieveBatch];
   for (std::size_t j = 0; j < kSieveBatch; ++j) carry0[j] = carry1[j] = carry2[j] = 1;
   std::uint64_t start = 0, space_before = 1;
   sieve_each_block(text, size, [&](std::size_t at, const unsigned char* block) {
@@ -398,11 +409,22 @@ __attribute__((always_inline)) inline void sieve_batch_blocks(const unsigned cha
     const std::uint64_t space = m.space, not_letter = m.space | m.drop;
     const std::uint64_t firsts = (space << 1) | space_before, lasts = space >> 1;
     const std::uint64_t starts = space << 1;
-    std::uint64_t measured[kSieveBatch];
-    for (std::size_t k = 0; k < measures; ++k)
-      measured[k] = lanes[measure_lane[k]].long_enough(space);
-    for (std::size_t j = 0; j < n; ++j) lane_measured[j] = measured[measure_of[j]];
-    for (std::size_t j = n; j < kSieveBatch; ++j) lane_measured[j] = 0;
+    // The ends of words of need[k] bytes or more, as sieve_lane::long_enough
+    // has them, one length from the last: `run` has bit i set when bits
+    // i - have + 1 to i are none of them whitespace.
+    std::uint64_t measured[3 * kSieveBatch];
+    const std::uint64_t non_space = ~space, first_end = space & (0 - space);
+    std::uint64_t run = non_space;
+    std::size_t have = 1;
+    for (std::size_t k = 0; k < needs; ++k) {
+      for (; have < need[k] && have < 64; ++have) run &= non_space << have;
+      measured[k] = (need[k] < 64 ? run << 1 : 0) | first_end;
+    }
+    for (std::size_t j = 0; j < n; ++j) {
+      long0[j] = measured[length_of[j][0]];
+      long1[j] = measured[length_of[j][1]];
+      long2[j] = measured[length_of[j][2]];
+    }
     // A carry is renewed where the block has whitespace (the bits after the
     // last one), and kept and narrowed where it has none.
     const std::uint64_t renew = space != 0 ? 1 : 0;
@@ -418,7 +440,9 @@ __attribute__((always_inline)) inline void sieve_batch_blocks(const unsigned cha
       const std::uint64_t e2 = sieve_round(left2, space, starts, carry2[j]);
       ends0[j] = e0;
       ends1[j] = e1;
-      good[j] = space & ~e2 & lane_measured[j];
+      // Ends of words with 0, 1 or 2 foreign bytes (e0 marks those with one
+      // or more, e1 two or more), each long enough for its count.
+      good[j] = space & ~e2 & long0[j] & (~e0 | long1[j]) & (~e1 | long2[j]);
       carry0[j] = sieve_carry(carry0[j], renew, foreign & after);
       carry1[j] = sieve_carry(carry1[j], renew, left1 & after);
       carry2[j] = sieve_carry(carry2[j], renew, left2 & after);
