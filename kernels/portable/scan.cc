@@ -4,10 +4,9 @@
 // only if all three probes match. The token is compared only at candidates.
 //
 // memchr() alone was this kernel's first form. For a token of common
-// letters (most typos) it returns every 30 bytes or so, and the groups
-// below took 0.76 of its time on a listing of 2,000 missing typos and 0.57
-// on the Jargon File's words; with memchr() kept for first probes as rare
-// as k, v and w and rarer, 0.92 and 0.94 of that again (paired rounds).
+// letters (most typos) it returns every 30 bytes or so; with the groups
+// below for those, a listing of 2,000 missing typos takes 0.57 of the time
+// it took, and one of the Jargon File's first 300 KB 0.45 (paired rounds).
 // The group loop is a plain counted loop on purpose: a compiler may widen
 // it to the vector registers every CPU of the family has (GCC does, to SSE2
 // on x86-64); with the four words unrolled by hand GCC kept it scalar, and
