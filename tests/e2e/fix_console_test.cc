@@ -65,12 +65,24 @@ std::string field(const std::string& bytes) {
   return out;
 }
 
+// Built by appending: GCC 12's -Wrestrict misreads a long chain of + on
+// temporaries here in a Release build (a false alarm that -Werror makes
+// fatal).
 std::string stop_line(const stop_spec& s) {
   std::string corrections;
-  for (const std::string& c : s.corrections) corrections += (corrections.empty() ? "" : ",") + field(c);
-  return field(s.file) + "\t" + std::to_string(s.line) + "\t" + field(s.before) + "\t" +
-         field(s.token) + "\t" + field(s.word) + "\t" + field(s.after) + "\t" + corrections +
-         "\t" + (s.can_undo ? "1" : "0") + "\t" + (s.unsaved ? "1" : "0") + "\n";
+  for (const std::string& c : s.corrections) {
+    if (!corrections.empty()) corrections += ',';
+    corrections += field(c);
+  }
+  std::string line;
+  for (const std::string& part : {field(s.file), std::to_string(s.line), field(s.before),
+                                  field(s.token), field(s.word), field(s.after), corrections,
+                                  std::string(s.can_undo ? "1" : "0")}) {
+    line += part;
+    line += '\t';
+  }
+  line += s.unsaved ? "1\n" : "0\n";
+  return line;
 }
 
 const std::string kOn = "\x1b[7m", kOff = "\x1b[27m";
