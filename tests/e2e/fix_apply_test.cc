@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/fix_letter.h"
 #include "tests/e2e/harness.h"
 #include "tests/reference.h"
 #include "tests/temp_dir.h"
@@ -23,15 +24,9 @@ namespace {
 const std::string kExampleWords =
     "a\nam\nand\nare\nbooks\nbrother\nchildren\ndear\ngive\nhalf\nhave\nhim\nhis\nhope\n";
 
-const std::string kLetter =
-    "Dear Margaret,\n\nI hope to visit you in Octobr, when the aples are ready.\n"
-    "Tell him I still have his umbrela.\n";
-const std::string kCorrected =
-    "Dear Margaret,\n\nI hope to visit you in October, when the apples are ready.\n"
-    "Tell him I still have his umbrella.\n";
-const std::string kWords =
-    "dear\nmargaret\ni\nhope\nto\nvisit\nyou\nin\noctober\nwhen\nthe\napples\nare\nready\n"
-    "tell\nhim\nstill\nhave\nhis\numbrella\n";
+const std::string& kLetter = kFixLetter;
+const std::string& kCorrected = kFixCorrected;
+const std::string& kWords = kFixWords;
 
 // What the program writes, as the platform's text mode writes it.
 std::string written(const std::string& text) { return windows ? on_terminal(text) : text; }

@@ -19,20 +19,15 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/fix_letter.h"
 #include "tests/e2e/harness.h"
 #include "tests/temp_dir.h"
 
 namespace {
 
-const std::string kLetter =
-    "Dear Margaret,\n\nI hope to visit you in Octobr, when the aples are ready.\n"
-    "Tell him I still have his umbrela.\n";
-const std::string kCorrected =
-    "Dear Margaret,\n\nI hope to visit you in October, when the apples are ready.\n"
-    "Tell him I still have his umbrella.\n";
-const std::string kWords =
-    "dear\nmargaret\ni\nhope\nto\nvisit\nyou\nin\noctober\nwhen\nthe\napples\nare\nready\n"
-    "tell\nhim\nstill\nhave\nhis\numbrella\n";
+const std::string& kLetter = kFixLetter;
+const std::string& kCorrected = kFixCorrected;
+const std::string& kWords = kFixWords;
 const std::string kFixes = "letter.txt:3:24:Octobr,: october\nletter.txt:3:41:aples: apples\n"
                            "letter.txt:4:27:umbrela.: umbrella\n";
 
