@@ -449,7 +449,8 @@ __attribute__((always_inline)) inline void sieve_batch_blocks(const unsigned cha
     }
     for (std::size_t j = 0; j < n; ++j) {
       if (good[j] == 0) continue;
-      sieve_rounds r;
+      // A visit reads only which rounds an end outlived.
+      sieve_rounds r{};
       r.ends0 = ends0[j];
       r.ends1 = ends1[j];
       lanes[j].visit(text, at, good[j], space, m.drop, r, start, sink, batch.context[j], count);
