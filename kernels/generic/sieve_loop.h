@@ -170,12 +170,13 @@ struct sieve_lane {
     return r;
   }
 
-  // What each round carries of the word that runs on past this block:
-  // `after` holds the bits after the block's last whitespace, when it has
-  // any (sieve_after_last_space).
-  __attribute__((always_inline)) void carry_rounds(std::uint64_t space, std::uint64_t after,
-                                                   const sieve_rounds& r) {
+  // What the next block is handed of the word that runs on past this one.
+  __attribute__((always_inline)) void carry_on(std::size_t at, std::uint64_t space,
+                                               const sieve_rounds& r) {
+    space_before = space >> 63;
     if (space != 0) {
+      start = sieve_start_after(at, space);
+      const std::uint64_t after = sieve_after_last_space(space);
       carry0 = (r.left0 & after) == 0;
       carry1 = (r.left1 & after) == 0;
       carry2 = (r.left2 & after) == 0;
@@ -183,19 +184,6 @@ struct sieve_lane {
       carry0 &= r.left0 == 0;
       carry1 &= r.left1 == 0;
       carry2 &= r.left2 == 0;
-    }
-  }
-
-  // What the next block is handed of the word that runs on past this one.
-  __attribute__((always_inline)) void carry_on(std::size_t at, std::uint64_t space,
-                                               const sieve_rounds& r) {
-    space_before = space >> 63;
-    // One test of `space`: each branch's carry_rounds folds its own.
-    if (space != 0) {
-      start = sieve_start_after(at, space);
-      carry_rounds(space, sieve_after_last_space(space), r);
-    } else {
-      carry_rounds(0, 0, r);
     }
   }
 
@@ -342,8 +330,8 @@ struct sieve_batch_ors {
   }
 };
 
-// A batch lane's carry for the next block, as sieve_lane::carry_rounds has
-// it but without a branch, so that a loop over the lanes can be widened:
+// A batch lane's carry for the next block, as sieve_lane::carry_on has it
+// but without a branch, so that a loop over the lanes can be widened:
 // `renew` 1 where the block has whitespace, `left_after` the round's bytes
 // still to clear after the block's last whitespace (all of them where it
 // has none). A carry is 1 when no such byte is left.
