@@ -53,10 +53,6 @@ bool scan_portable(const unsigned char* text, std::size_t text_size, const unsig
   // Place i has its probes at text[i + offset[k]]; a word read there for
   // places i .. i + 7 stays inside the text while i + 8 <= candidates.
   const unsigned char* first = text + p.offset[0];
-  const unsigned char* second = text + p.offset[1];
-  const unsigned char* third = text + p.offset[2];
-  const std::uint64_t want0 = kOnes * p.byte[0], want1 = kOnes * p.byte[1],
-                      want2 = kOnes * p.byte[2];
   std::size_t i = 0;
   if (p.first_frequency <= kMemchrLimit) {
     while (i < candidates) {
@@ -68,6 +64,10 @@ bool scan_portable(const unsigned char* text, std::size_t text_size, const unsig
     }
     return false;
   }
+  const unsigned char* second = text + p.offset[1];
+  const unsigned char* third = text + p.offset[2];
+  const std::uint64_t want0 = kOnes * p.byte[0], want1 = kOnes * p.byte[1],
+                      want2 = kOnes * p.byte[2];
   for (; i + kGroup <= candidates; i += kGroup) {
     std::uint64_t any = 0;
     for (std::size_t k = 0; k < kGroup; k += 8)
