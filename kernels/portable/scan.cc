@@ -34,11 +34,24 @@ std::uint64_t load8(const unsigned char* p) {
 // whether a group of places has a candidate is asked.
 std::uint64_t zero_bytes(std::uint64_t x) { return (x - kOnes) & ~x & kHighs; }
 
-// Places looked at before one branch: fewer branches, and a candidate is
-// rare enough that the places around it cost little when it turns up.
-// Sixteen, one 128-bit vector when the compiler widens the loop, took 0.80
-// of 32's time on missing typos and 0.77 on the Jargon File.
-constexpr std::size_t kGroup = 16;
+// The three probes' bytes for the places from `at`, eight at a time.
+struct probe_words {
+  const unsigned char* text[3];  // text + each probe's offset
+  std::uint64_t want[3];         // each probe's byte in every byte
+};
+
+// A byte of the OR is zero only where all three probes match.
+std::uint64_t matches8(const probe_words& w, std::size_t at) {
+  return zero_bytes((load8(w.text[0] + at) ^ w.want[0]) | (load8(w.text[1] + at) ^ w.want[1]) |
+                    (load8(w.text[2] + at) ^ w.want[2]));
+}
+
+// Places looked at before one branch: a candidate is rare, and when one
+// turns up only the words of eight places that show it are looked at
+// place by place. 64, four 128-bit vectors when the compiler widens the
+// loop, asked 0.87 of 16's instructions for a listing of 2,000 missing
+// typos (32 asked 1.04: GCC widens it less well).
+constexpr std::size_t kGroup = 64;
 
 // A first probe at most this frequent (parts per 10,000: k, v, w and
 // rarer) is rare enough that memchr() skips to its places faster than the
@@ -64,17 +77,15 @@ bool scan_portable(const unsigned char* text, std::size_t text_size, const unsig
     }
     return false;
   }
-  const unsigned char* second = text + p.offset[1];
-  const unsigned char* third = text + p.offset[2];
-  const std::uint64_t want0 = kOnes * p.byte[0], want1 = kOnes * p.byte[1],
-                      want2 = kOnes * p.byte[2];
+  const probe_words w{{first, text + p.offset[1], text + p.offset[2]},
+                      {kOnes * p.byte[0], kOnes * p.byte[1], kOnes * p.byte[2]}};
   for (; i + kGroup <= candidates; i += kGroup) {
     std::uint64_t any = 0;
+    for (std::size_t k = 0; k < kGroup; k += 8) any |= matches8(w, i + k);
+    if (any == 0) continue;
     for (std::size_t k = 0; k < kGroup; k += 8)
-      // A byte of the OR is zero only where all three probes match.
-      any |= zero_bytes((load8(first + i + k) ^ want0) | (load8(second + i + k) ^ want1) |
-                        (load8(third + i + k) ^ want2));
-    if (any != 0 && scan_positions(text, i, i + kGroup, token, token_size, p)) return true;
+      if (matches8(w, i + k) != 0 && scan_positions(text, i + k, i + k + 8, token, token_size, p))
+        return true;
   }
   return scan_positions(text, i, candidates, token, token_size, p);
 }
