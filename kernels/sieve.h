@@ -70,7 +70,7 @@ void sieve_portable(const unsigned char* text, std::size_t size, const sieve_pat
 // only a few of those masks. Each word gets the same words of the text
 // (in list order, through `sink` with its own context) that the one-word
 // sieve would hand it, or more.
-constexpr std::size_t kSieveBatch = 16;
+constexpr std::size_t kSieveBatch = 32;
 constexpr std::size_t kSieveBytes = 64;
 struct sieve_batch {
   std::size_t count;  // words, at most kSieveBatch

@@ -317,11 +317,21 @@ std::size_t expect_batch_passes(sieve_batch_kernel sieve, const std::string& tex
 }
 
 // Batches of every size, with more words than one batch holds, and with
-// words of so many bytes between them that a batch's 64 run out.
-const std::vector<std::string> kMixedSixteen = {
+// words of so many bytes between them that a batch's 64 run out. The
+// mixed words first, then plain ones made of bytes already in: the first
+// kSieveBatch of them are one full batch.
+const std::vector<std::string> kMixedWords = {
     "garden", "gardn",  "ab",     "q",      "internationalization", "eeeee",
     "\xE9t\x89", "g0rd\x89n", "apple", "lemon", "melody", "zyxwvut", "k0q", "oclock", "x",
-    "abcdefghijklmnopqrstuvwxyz0123456789"};
+    "abcdefghijklmnopqrstuvwxyz0123456789",
+    "ardent", "danger", "ranged", "gander", "lemons", "melon", "solemn", "nomad",
+    "zebra", "bread", "dream", "mode", "demon", "rodent", "modern", "normed",
+    "zebras", "breads", "dreams", "modes", "demons", "rodents", "moderns", "garage"};
+static_assert(kSieveBatch < 40, "kMixedWords holds more than a full batch");
+
+std::vector<std::string> mixed_words(std::size_t count) {
+  return {kMixedWords.begin(), kMixedWords.begin() + static_cast<std::ptrdiff_t>(count)};
+}
 
 // 16 words of 8 bytes each, no byte twice among the first 12: the batch's
 // 64 bytes are full after eight.
@@ -350,12 +360,11 @@ const std::vector<batch_case>& batch_cases() {
         {"one_word", {"garden"}, 1},
         {"two_words_sharing_bytes", {"garden", "gardn"}, 1},
         {"several_words", {"garden", "lemon", "q", "\xE9t\x89", "internationalization"}, 1},
-        {"sixteen_words", kMixedSixteen, 1},
+        {"a_full_batch", mixed_words(kSieveBatch), 1},
         {"many_bytes_fill_the_batch", many_bytes_words(), 2},
-        {"seventeen_words", kMixedSixteen, 2},
+        {"one_word_past_a_full_batch", mixed_words(kSieveBatch + 1), 2},
         {"the_same_word_twice", {"garden", "melody", "garden"}, 1},
     };
-    out[5].typed.push_back("zebra");
     return out;
   }();
   return cases;
@@ -539,7 +548,7 @@ TEST(sieve_batch_add, each_words_bytes_once_then_none) {
   expect_layout(batch, typed);
 }
 
-TEST(sieve_batch_add, a_seventeenth_word_refused) {
+TEST(sieve_batch_add, a_word_past_a_full_batch_refused) {
   const std::string typed = "ab";
   const sieve_pattern p = pattern_for(typed, 2, 256);
   sieve_batch batch = empty_batch();
