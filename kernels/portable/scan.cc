@@ -40,17 +40,25 @@ struct probe_words {
   std::uint64_t want[3];         // each probe's byte in every byte
 };
 
-// A byte of the OR is zero only where all three probes match.
+// A byte of the OR is zero only where the first two probes match (pair8)
+// or all three (matches8).
+std::uint64_t pair8(const probe_words& w, std::size_t at) {
+  return zero_bytes((load8(w.text[0] + at) ^ w.want[0]) | (load8(w.text[1] + at) ^ w.want[1]));
+}
 std::uint64_t matches8(const probe_words& w, std::size_t at) {
   return zero_bytes((load8(w.text[0] + at) ^ w.want[0]) | (load8(w.text[1] + at) ^ w.want[1]) |
                     (load8(w.text[2] + at) ^ w.want[2]));
 }
 
-// Places looked at before one branch: a candidate is rare, and when one
-// turns up only the words of eight places that show it are looked at
-// place by place. 64, four 128-bit vectors when the compiler widens the
-// loop, asked 0.87 of 16's instructions for a listing of 2,000 missing
-// typos (32 asked 1.04: GCC widens it less well).
+// Places looked at before one branch, for the first two probes alone: a
+// pair is rare enough, and when one turns up only the words of eight
+// places that hold all three are looked at place by place. 64, four
+// 128-bit vectors when the compiler widens the loop, asked 0.87 of 16's
+// instructions for a listing of 2,000 missing typos with all three
+// probes in the loop (32 asked 1.04: GCC widens it less well); the pair
+// alone then asked 0.91 of that, and 0.91 on the Jargon File's first
+// 300 KB, also where the pair is common (e and s), which a third probe in
+// the loop for those did not better.
 constexpr std::size_t kGroup = 64;
 
 // A first probe at most this frequent (parts per 10,000: k, v, w and
@@ -81,7 +89,7 @@ bool scan_portable(const unsigned char* text, std::size_t text_size, const unsig
                       {kOnes * p.byte[0], kOnes * p.byte[1], kOnes * p.byte[2]}};
   for (; i + kGroup <= candidates; i += kGroup) {
     std::uint64_t any = 0;
-    for (std::size_t k = 0; k < kGroup; k += 8) any |= matches8(w, i + k);
+    for (std::size_t k = 0; k < kGroup; k += 8) any |= pair8(w, i + k);
     if (any == 0) continue;
     for (std::size_t k = 0; k < kGroup; k += 8)
       if (matches8(w, i + k) != 0 && scan_positions(text, i + k, i + k + 8, token, token_size, p))
