@@ -31,8 +31,10 @@ std::uint64_t load8(const unsigned char* p) {
 // The high bit of every zero byte of `x` is set, and maybe of a byte past a
 // zero one (the borrow runs on): a false alarm costs only a closer look.
 // Which end of the word holds the first place does not matter, since only
-// whether a group of places has a candidate is asked.
-std::uint64_t zero_bytes(std::uint64_t x) { return (x - kOnes) & ~x & kHighs; }
+// whether a group of places has a candidate is asked. zero_flags leaves the
+// high bits to be taken out once for a group of words ORed together.
+std::uint64_t zero_flags(std::uint64_t x) { return (x - kOnes) & ~x; }
+std::uint64_t zero_bytes(std::uint64_t x) { return zero_flags(x) & kHighs; }
 
 // The three probes' bytes for the places from `at`, eight at a time.
 struct probe_words {
@@ -40,10 +42,10 @@ struct probe_words {
   std::uint64_t want[3];         // each probe's byte in every byte
 };
 
-// A byte of the OR is zero only where the first two probes match (pair8)
-// or all three (matches8).
+// A byte of the OR is zero only where the first two probes match (pair8,
+// its zero_flags) or all three (matches8, its zero_bytes).
 std::uint64_t pair8(const probe_words& w, std::size_t at) {
-  return zero_bytes((load8(w.text[0] + at) ^ w.want[0]) | (load8(w.text[1] + at) ^ w.want[1]));
+  return zero_flags((load8(w.text[0] + at) ^ w.want[0]) | (load8(w.text[1] + at) ^ w.want[1]));
 }
 std::uint64_t matches8(const probe_words& w, std::size_t at) {
   return zero_bytes((load8(w.text[0] + at) ^ w.want[0]) | (load8(w.text[1] + at) ^ w.want[1]) |
@@ -90,7 +92,7 @@ bool scan_portable(const unsigned char* text, std::size_t text_size, const unsig
   for (; i + kGroup <= candidates; i += kGroup) {
     std::uint64_t any = 0;
     for (std::size_t k = 0; k < kGroup; k += 8) any |= pair8(w, i + k);
-    if (any == 0) continue;
+    if ((any & kHighs) == 0) continue;
     for (std::size_t k = 0; k < kGroup; k += 8)
       if (matches8(w, i + k) != 0 && scan_positions(text, i + k, i + k + 8, token, token_size, p))
         return true;
