@@ -54,13 +54,15 @@ std::uint64_t matches8(const probe_words& w, std::size_t at) {
 
 // Places looked at before one branch, for the first two probes alone: a
 // pair is rare enough, and when one turns up only the words of eight
-// places that hold all three are looked at place by place. 64, four
-// 128-bit vectors when the compiler widens the loop, asked 0.87 of 16's
-// instructions for a listing of 2,000 missing typos with all three
-// probes in the loop (32 asked 1.04: GCC widens it less well); the pair
-// alone then asked 0.91 of that, and 0.91 on the Jargon File's first
-// 300 KB, also where the pair is common (e and s), which a third probe in
-// the loop for those did not better.
+// places that hold all three are looked at place by place. With three
+// probes in the loop, 64 places (four 128-bit vectors when the compiler
+// widens it) asked 0.87 of 16's instructions on a listing of 2,000 missing
+// typos; the pair alone then asked 0.91 of that, also on the Jargon File's
+// first 300 KB, where the pair is often common (e and s), and a third probe
+// in the loop for those did not better it. 32 asks fewer where GCC widens
+// the loop to SSE2 (0.90, in the same time) but more as scalar code (1.07)
+// and on ARM64 (1.02 to 1.04), and this kernel is for CPUs without a
+// vector set.
 constexpr std::size_t kGroup = 64;
 
 // A first probe at most this frequent (parts per 10,000: k, v, w and
