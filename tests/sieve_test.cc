@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -320,17 +321,17 @@ std::size_t expect_batch_passes(sieve_batch_kernel sieve, const std::string& tex
 // words of so many bytes between them that a batch's 64 run out. The
 // mixed words first, then plain ones made of bytes already in: the first
 // kSieveBatch of them are one full batch.
-const std::vector<std::string> kMixedWords = {
+const char* const kMixedWords[] = {
     "garden", "gardn",  "ab",     "q",      "internationalization", "eeeee",
     "\xE9t\x89", "g0rd\x89n", "apple", "lemon", "melody", "zyxwvut", "k0q", "oclock", "x",
     "abcdefghijklmnopqrstuvwxyz0123456789",
     "ardent", "danger", "ranged", "gander", "lemons", "melon", "solemn", "nomad",
     "zebra", "bread", "dream", "mode", "demon", "rodent", "modern", "normed",
     "zebras", "breads", "dreams", "modes", "demons", "rodents", "moderns", "garage"};
-static_assert(kSieveBatch < 40, "kMixedWords holds more than a full batch");
+static_assert(kSieveBatch < std::size(kMixedWords), "kMixedWords holds more than a full batch");
 
 std::vector<std::string> mixed_words(std::size_t count) {
-  return {kMixedWords.begin(), kMixedWords.begin() + static_cast<std::ptrdiff_t>(count)};
+  return {std::begin(kMixedWords), std::begin(kMixedWords) + count};
 }
 
 // 16 words of 8 bytes each, no byte twice among the first 12: the batch's

@@ -42,14 +42,18 @@ struct probe_words {
   std::uint64_t want[3];         // each probe's byte in every byte
 };
 
-// A byte of the OR is zero only where the first two probes match (pair8,
-// its zero_flags) or all three (matches8, its zero_bytes).
+// A byte is zero only where probe k matches.
+std::uint64_t misses(const probe_words& w, int k, std::size_t at) {
+  return load8(w.text[k] + at) ^ w.want[k];
+}
+
+// Where the first two probes match (pair8, its zero_flags) or all three
+// (matches8, its zero_bytes).
 std::uint64_t pair8(const probe_words& w, std::size_t at) {
-  return zero_flags((load8(w.text[0] + at) ^ w.want[0]) | (load8(w.text[1] + at) ^ w.want[1]));
+  return zero_flags(misses(w, 0, at) | misses(w, 1, at));
 }
 std::uint64_t matches8(const probe_words& w, std::size_t at) {
-  return zero_bytes((load8(w.text[0] + at) ^ w.want[0]) | (load8(w.text[1] + at) ^ w.want[1]) |
-                    (load8(w.text[2] + at) ^ w.want[2]));
+  return zero_bytes(misses(w, 0, at) | misses(w, 1, at) | misses(w, 2, at));
 }
 
 // Places looked at before one branch, for the first two probes alone: a
